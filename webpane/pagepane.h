@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace webpane {
+
+// The page pane as the programs see it: one embedded HTML view that shows
+// local pages, keeps its own history and never makes its caller wait.
+// WebPane is the real one; tests may put a recording fake in its place.
+//
+// Every operation returns at once. Failures are reported through the return
+// value only: no exception, no message box.
+class PagePane {
+public:
+    virtual ~PagePane() = default;
+
+    // The widget to place in a window. It stays owned by Qt's parent chain.
+    virtual QWidget *widget() = 0;
+
+    // Starts loading the page named by a path text: a full path in Windows
+    // form ("C:\x\Formel\a.htm#kreis") or the platform's own, optionally
+    // followed by "#" and an anchor (which may be empty). A relative name is
+    // resolved against the current directory. A missing file is handed over
+    // all the same.
+    virtual void navigate(const QString &pathText) = 0;
+
+    // One step through the pane's history; false when there is no page in
+    // that direction (and then nothing changes).
+    virtual bool goBack() = 0;
+    virtual bool goForward() = 0;
+
+    // Loads the page shown anew from its file, bypassing every cache.
+    virtual void refresh() = 0;
+
+    // Sends the page shown to the default printer without a dialog and
+    // returns at once. False when nothing can be printed (no page shown, no
+    // printer); then nothing happens.
+    virtual bool print() = 0;
+
+    // Size in twips. A negative value is refused (false) and the size stays.
+    // (Named apart from QWidget's pixel sizes, which a pane also has.)
+    bool setWidthInTwips(int twips);
+    bool setHeightInTwips(int twips);
+    int widthInTwips();
+    int heightInTwips();
+};
+
+} // namespace webpane

@@ -1,0 +1,84 @@
+// Prints a page through the pane to the default printer of the local print
+// server. scripts/start-print-server sets up a PDF printer as the default;
+// the PDF it writes must hold the page's text.
+
+#include "pagetesting.h"
+#include "webpane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pagetesting;
+using webpane::WebPane;
+
+class TestWebPanePrint final : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private Q_SLOTS:
+    void printsShownPageToDefaultPrinter();
+};
+
+static QSet<QString> pdfsIn(const QString &dir)
+{
+    QSet<QString> files;
+    QDirIterator it(dir, {QStringLiteral("*.pdf")}, QDir::Files);
+    while (it.hasNext())
+        files.insert(it.next());
+    return files;
+}
+
+static QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void TestWebPanePrint::printsShownPageToDefaultPrinter()
+{
+    if (QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("no default printer: the print server is not running here (scripts/start-print-server)");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (poppler-utils)");
+    const QString outDir = qEnvironmentVariable("KALKORA_PRINT_OUT", QDir::homePath() + QStringLiteral("/PDF"));
+    const QSet<QString> before = pdfsIn(outDir);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("druck.htm"));
+    QVERIFY(writeFile(file, "<html><head><meta charset=\"utf-8\"><title>Druckprobe</title></head>"
+                            "<body><h1>Satz des Pythagoras</h1><p>Hypotenusenquadrat 4711</p></body></html>"));
+
+    WebPane pane;
+    pane.resize(500, 400);
+    pane.show();
+    QSignalSpy loaded(&pane, &QWebEngineView::loadFinished);
+    pane.navigate(windowsForm(file));
+    QVERIFY(loaded.wait(15000));
+
+    QSignalSpy done(&pane, &WebPane::printingDone);
+    QVERIFY(pane.print());
+    QVERIFY(pane.isPrinting());
+    QVERIFY(!pane.print()); // one job at a time
+    QVERIFY(done.wait(30000));
+    QVERIFY(done.first().first().toBool());
+    QVERIFY(!pane.isPrinting());
+
+    QString printed;
+    QTRY_VERIFY_WITH_TIMEOUT(!(pdfsIn(outDir) - before).isEmpty(), 30000);
+    const QString pdf = *(pdfsIn(outDir) - before).begin();
+    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfText(pdf)).contains(QStringLiteral("Hypotenusenquadrat 4711")), 15000);
+    QVERIFY(printed.contains(QStringLiteral("Satz des Pythagoras")));
+}
+
+QTEST_MAIN(TestWebPanePrint)
+#include "tst_webpaneprint.moc"
