@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace viewer {
+
+struct ViewerProfile;
+
+// How the viewer finds its pages. Folder and page texts are written with
+// backslashes and joined as texts; the page pane turns the finished path into
+// the platform's form. The working directory is a parameter so that every
+// rule can be checked with any directory, a drive root included; callers pass
+// currentDirectoryText(), asked for anew at each use.
+
+// The current working directory as the system reports it: in Windows form on
+// Windows ("C:\Kalkora", a drive root with its backslash: "C:\"), the
+// platform's own form elsewhere.
+QString currentDirectoryText();
+
+// The command-line text: every argument after the program's name, joined by
+// single blanks ("" when there is none).
+QString commandLineText(const QStringList &arguments);
+
+// One pass from left to right: each pair of backslashes becomes one and the
+// scan goes on behind the pair, so 2 become 1, 3 become 2 and 4 become 2.
+QString collapseBackslashes(QStringView text);
+
+// The folder the page references of the tree and keyword tables are relative
+// to: working directory followed by the page folder, collapsed.
+QString contentFolder(QStringView workingDirectory, QStringView pageFolder);
+
+// A page's full path: the content folder followed by the page reference
+// exactly as stored, anchor included; not collapsed again.
+QString pagePath(QStringView folder, QStringView pageReference);
+
+// The page shown first. A program that takes its start page from the command
+// line puts a backslash in front of the command-line text and falls back to
+// the profile's start page when that text holds no "."; folder and path are
+// collapsed each. A program that does not reads no command line.
+QString startPagePath(const ViewerProfile &profile, QStringView workingDirectory,
+                      QStringView commandLine);
+
+// The manual: working directory followed by the profile's manual page,
+// collapsed.
+QString manualPagePath(const ViewerProfile &profile, QStringView workingDirectory);
+
+} // namespace viewer

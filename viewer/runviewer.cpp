@@ -1,0 +1,29 @@
+#include "runviewer.h"
+
+#include "icons.h"
+#include "pathrules.h"
+#include "translations.h"
+#include "viewerprofile.h"
+#include "viewerwindow.h"
+
+#include "webpane.h"
+
+#include <QApplication>
+
+namespace viewer {
+
+int runViewer(const ViewerProfile &profile, int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    installGermanTranslations(app);
+    QApplication::setWindowIcon(icons::closedBook());
+
+    auto *pane = new webpane::WebPane;
+    ViewerWindow window(profile, *pane);
+    window.load(commandLineText(QCoreApplication::arguments()));
+    window.showCentred();
+    return app.exec();
+}
+
+} // namespace viewer

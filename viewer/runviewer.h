@@ -1,0 +1,12 @@
+#pragma once
+
+namespace viewer {
+
+struct ViewerProfile;
+
+// A viewer program's whole run: creates the application with Qt's German
+// texts, the page pane and the window, runs the load step with the
+// command-line text, shows the window centred and returns when it is closed.
+int runViewer(const ViewerProfile &profile, int argc, char **argv);
+
+} // namespace viewer

@@ -1,0 +1,285 @@
+#include "viewerwindow.h"
+
+#include "icons.h"
+#include "imagelist.h"
+#include "keywordindex.h"
+#include "pathrules.h"
+#include "resizerule.h"
+#include "topictree.h"
+#include "topictreeview.h"
+
+#include "pagepane.h"
+#include "twips.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace viewer {
+
+namespace {
+
+// Places and sizes as designed, in twips; on the tabs relative to SSTab1.
+struct DesignRect {
+    int left, top, width, height;
+};
+constexpr DesignRect backButton{3240, 60, 555, 435};
+constexpr DesignRect forwardButton{3840, 60, 495, 435};
+constexpr DesignRect manualButton{4440, 60, 495, 435};
+constexpr DesignRect pagePane{3240, 600, 7335, 4770};
+constexpr DesignRect tabContainer{0, 300, 3165, 5115};
+constexpr DesignRect topicTree{60, 420, 3015, 4575};
+constexpr DesignRect searchBox{120, 420, 2535, 315};
+constexpr DesignRect okButton{2700, 420, 375, 315};
+constexpr DesignRect keywordList{120, 840, 2955, 4155};
+
+constexpr QRgb listDesignColour = qRgb(253, 254, 201);
+constexpr int buttonIconPixels = 22;
+
+void place(QWidget *control, const DesignRect &r)
+{
+    control->setGeometry(twips::toPixels(r.left, r.top, r.width, r.height));
+}
+
+// A control on a tab, placed relative to the tab container rather than to
+// the tab's page, which the container puts below its tab strip.
+void placeOnTab(QWidget *control, const DesignRect &r, QPoint pageOrigin)
+{
+    control->move(QPoint(twips::toPixels(r.left), twips::toPixels(r.top)) - pageOrigin);
+}
+
+void setBackground(QWidget *control, QColor colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, colour);
+    control->setPalette(palette);
+}
+
+// A height in twips; a negative one is refused and the control keeps its own.
+void setHeight(QWidget *control, int heightTwips)
+{
+    if (heightTwips >= 0)
+        control->resize(control->width(), twips::toPixels(heightTwips));
+}
+
+int heightTwips(const QWidget *control)
+{
+    return twips::fromPixels(control->height());
+}
+
+QFont boldLabelFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+QPushButton *pictureButton(QWidget *parent, const char *name, const QIcon &picture,
+                           const QString &toolTip)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(picture);
+    button->setIconSize(QSize(buttonIconPixels, buttonIconPixels));
+    button->setToolTip(toolTip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_profile(profile)
+    , m_opener(pane, profile.pageFolder)
+    , WebBrowser1(&pane)
+{
+    setWindowTitle(profile.windowCaption.toString());
+    setWindowIcon(icons::closedBook());
+    resize(twips::toPixels(QSize(profile.clientWidth, profile.clientHeight)));
+    createControls();
+
+    m_topicTree = new TopicTree(*TreeView1, profile.treePageTable, m_opener, this);
+    m_keywordIndex = new KeywordIndex(*Text1, *List1, *Command4, profile.keywordPageTable,
+                                      m_opener, this);
+
+    connect(Command1, &QPushButton::clicked, this, &ViewerWindow::goBack);
+    connect(Command2, &QPushButton::clicked, this, &ViewerWindow::goForward);
+    connect(Command3, &QPushButton::clicked, this, &ViewerWindow::openManual);
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    // The handlers go first: they use the page opener, a member that is gone
+    // before the base class deletes the controls.
+    delete m_keywordIndex;
+    delete m_topicTree;
+}
+
+void ViewerWindow::createControls()
+{
+    createButtonsAndPane();
+    createTabs();
+    ImageList1 = new ImageList(icons::imageListPictures(), icons::imageListMask, this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+}
+
+void ViewerWindow::createButtonsAndPane()
+{
+    Command1 = pictureButton(this, "Command1", icons::leftArrow(), QStringLiteral("Zurück"));
+    place(Command1, backButton);
+    Command2 = pictureButton(this, "Command2", icons::rightArrow(), QStringLiteral("Vorwärts"));
+    place(Command2, forwardButton);
+    Command3 = pictureButton(this, "Command3", icons::openBook(),
+                             QStringLiteral("Handbuch anzeigen"));
+    place(Command3, manualButton);
+    if (!m_profile.manualButtonVisible)
+        Command3->hide();
+
+    QWidget *paneWidget = WebBrowser1->widget();
+    paneWidget->setParent(this);
+    paneWidget->setObjectName(QStringLiteral("WebBrowser1"));
+    place(paneWidget, pagePane);
+}
+
+void ViewerWindow::createTabs()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setTabPosition(QTabWidget::North);
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setExpanding(true); // both tabs in one row
+    SSTab1->tabBar()->setFont(boldLabelFont());
+    place(SSTab1, tabContainer);
+
+    QWidget *structurePage = createStructurePage();
+    QWidget *indexPage = createIndexPage();
+    SSTab1->addTab(structurePage, QStringLiteral("Struktur"));
+    SSTab1->addTab(indexPage, QStringLiteral("Index"));
+    SSTab1->setCurrentIndex(0);
+
+    // The container lays out its tab strip and pages itself; the controls
+    // follow whenever a page or the page stack moves or a page is shown.
+    for (QWidget *page : {structurePage, indexPage})
+        page->installEventFilter(this);
+    if (auto *stack = SSTab1->findChild<QStackedWidget *>())
+        stack->installEventFilter(this);
+    placeTabControls();
+}
+
+QWidget *ViewerWindow::createStructurePage()
+{
+    auto *structurePage = new QWidget;
+    structurePage->setObjectName(QStringLiteral("Struktur"));
+    TreeView1 = new TopicTreeView(structurePage);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setFont(boldLabelFont());
+    TreeView1->resize(twips::toPixels(topicTree.width), twips::toPixels(topicTree.height));
+    return structurePage;
+}
+
+QWidget *ViewerWindow::createIndexPage()
+{
+    auto *indexPage = new QWidget;
+    indexPage->setObjectName(QStringLiteral("Index"));
+    Text1 = new QLineEdit(indexPage);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    setBackground(Text1, Qt::white);
+    Text1->resize(twips::toPixels(searchBox.width), twips::toPixels(searchBox.height));
+    Command4 = new QPushButton(QStringLiteral("OK"), indexPage);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setToolTip(QStringLiteral("ausgewähltes Thema anzeigen lassen"));
+    Command4->setAutoDefault(false);
+    Command4->setDefault(false);
+    Command4->resize(twips::toPixels(okButton.width), twips::toPixels(okButton.height));
+    List1 = new QListWidget(indexPage);
+    List1->setObjectName(QStringLiteral("List1"));
+    setBackground(List1, QColor(listDesignColour));
+    List1->resize(twips::toPixels(keywordList.width), twips::toPixels(keywordList.height));
+    return indexPage;
+}
+
+void ViewerWindow::placeTabControls()
+{
+    const auto originOf = [this](QWidget *control) {
+        return control->parentWidget()->mapTo(SSTab1, QPoint(0, 0));
+    };
+    placeOnTab(TreeView1, topicTree, originOf(TreeView1));
+    placeOnTab(Text1, searchBox, originOf(Text1));
+    placeOnTab(Command4, okButton, originOf(Command4));
+    placeOnTab(List1, keywordList, originOf(List1));
+}
+
+bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != this && (type == QEvent::Move || type == QEvent::Show))
+        placeTabControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ViewerWindow::load(const QString &commandLine)
+{
+    if (m_profile.indexBackColor)
+        setBackground(List1, QColor(*m_profile.indexBackColor));
+    m_keywordIndex->addKeywords(m_profile.keywordList);
+    WebBrowser1->navigate(startPagePath(m_profile, currentDirectoryText(), commandLine));
+    TreeView1->setImageList(ImageList1);
+    buildTopicTree(*TreeView1, m_profile.treeTable);
+}
+
+void ViewerWindow::showCentred()
+{
+    // The frame is known only once the window is shown; centre the window with
+    // the frame it was designed with.
+    const QSize outer = twips::toPixels(outerSize(twips::fromPixels(size())));
+    const QRect available = screen()->availableGeometry();
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, available).topLeft());
+    show();
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeRule();
+}
+
+void ViewerWindow::applyResizeRule()
+{
+    const PaneSizes current{WebBrowser1->widthInTwips(), WebBrowser1->heightInTwips(), heightTwips(SSTab1),
+                            heightTwips(List1), heightTwips(TreeView1)};
+    const PaneSizes next = resizePanes(twips::fromPixels(size()), current);
+    WebBrowser1->setWidthInTwips(next.browserWidth);
+    WebBrowser1->setHeightInTwips(next.browserHeight);
+    setHeight(SSTab1, next.tabHeight);
+    setHeight(List1, next.listHeight);
+    setHeight(TreeView1, next.treeHeight);
+}
+
+void ViewerWindow::goBack()
+{
+    WebBrowser1->goBack();
+}
+
+void ViewerWindow::goForward()
+{
+    WebBrowser1->goForward();
+}
+
+void ViewerWindow::openManual()
+{
+    WebBrowser1->navigate(manualPagePath(m_profile, currentDirectoryText()));
+}
+
+} // namespace viewer
