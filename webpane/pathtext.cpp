@@ -21,7 +21,13 @@ QUrl pathTextToUrl(const QString &text, const QString &currentDir)
 {
     const PathText parts = splitPathText(text);
     const QString native = toPlatformSeparators(parts.path, QDir::separator());
-    const QString path = QDir::fromNativeSeparators(native);
+    QString path = QDir::fromNativeSeparators(native);
+#ifndef Q_OS_WIN
+    // In the root folder, "/" and "\Formel" meet as "//Formel", which a file
+    // URL would take for a host; here it is the same folder as "/Formel".
+    while (path.startsWith(QLatin1String("//")))
+        path.remove(0, 1);
+#endif
     const QString absolute = QDir::isAbsolutePath(path) ? path : QDir(currentDir).filePath(path);
 
     QUrl url = QUrl::fromLocalFile(absolute);

@@ -86,6 +86,9 @@ void TestPathText::url_data()
     QTest::newRow("relative name") << "neu.htm" << cwd + "/neu.htm" << QString();
     QTest::newRow("blanks and umlauts") << R"(/home/schule\Meine Seiten\Übung ä.htm#Größe)"
                                         << "/home/schule/Meine Seiten/Übung ä.htm" << "Größe";
+#ifndef Q_OS_WIN
+    QTest::newRow("root working directory") << R"(/\Formel\formora0.htm)" << "/Formel/formora0.htm" << QString();
+#endif
     QTest::newRow("doubled backslash") << R"(/home/schule\\HTML\hilfe0.htm)" << "/home/schule//HTML/hilfe0.htm"
                                        << QString();
 }
