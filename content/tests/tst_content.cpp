@@ -1,8 +1,10 @@
-// The bundled pages of the tips and hints, content/HTML: every page and
-// anchor that the tree and the index open exists, letter case included, and
-// every bundled page is a small, self-contained, well-formed German page.
+// The bundled sample pages below content/: every page and anchor that a
+// program's tree and index open exists, letter case included, every bundled
+// page is opened by something, and every page is a small, self-contained,
+// well-formed German page whose own links lead somewhere.
 
-#include "ratgebotables.h"
+#include "formoraprofile.h"
+#include "ratgeboprofile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-QDir contentFolder() { return QDir(QStringLiteral(KALKORA_CONTENT_DIR "/HTML")); }
 
 // What the checks need to know of one page.
 struct Page {
@@ -29,10 +29,10 @@ struct Page {
     QStringList scripts;
 };
 
-Page readPage(const QString &fileName)
+Page readPage(const QDir &folder, const QString &fileName)
 {
     Page page;
-    QFile file(contentFolder().filePath(fileName));
+    QFile file(folder.filePath(fileName));
     if (!file.open(QIODevice::ReadOnly)) {
         page.error = file.errorString();
         return page;
@@ -85,15 +85,44 @@ Page readPage(const QString &fileName)
 }
 
 // Exact file name match, also where the file system ignores letter case.
-bool fileExists(const QString &fileName)
+bool fileExists(const QDir &folder, const QString &fileName)
 {
-    return contentFolder().entryList(QDir::Files).contains(fileName);
+    return folder.entryList(QDir::Files).contains(fileName);
 }
 
-QSet<QString> referencesOfBothTables()
+// A program's pages: its content folder and the pages it opens besides
+// those of its tables (start and manual page).
+struct Program {
+    const char *name;
+    const viewer::ViewerProfile &profile;
+    QString folder;
+    QStringList fixedPages;
+};
+
+QList<Program> programs()
+{
+    return {
+        {"formora", formoraProfile(), QStringLiteral("Formel"), {QStringLiteral("formora0.htm")}},
+        {"ratgebo", ratgeboProfile(), QStringLiteral("HTML"), {QStringLiteral("hilfe0.htm"), QStringLiteral("buch.htm")}},
+    };
+}
+
+QDir folderOf(const QString &name) { return QDir(QStringLiteral(KALKORA_CONTENT_DIR "/") + name); }
+
+// The file a page reference names: without the anchor and without the
+// separator that joins it to the page folder.
+QString fileOf(QStringView reference)
+{
+    QString file = reference.toString().section(u'#', 0, 0);
+    if (file.startsWith(u'\\'))
+        file.remove(0, 1);
+    return file;
+}
+
+QSet<QString> referencesOf(const viewer::ViewerProfile &profile)
 {
     QSet<QString> references;
-    for (const auto &table : {ratgebo::treePageTable(), ratgebo::keywordPageTable()}) {
+    for (const auto &table : {profile.treePageTable, profile.keywordPageTable}) {
         for (const viewer::PageLink &row : table)
             references << row.pageReference.toString();
     }
@@ -102,77 +131,84 @@ QSet<QString> referencesOfBothTables()
 
 } // namespace
 
-class RatgeboContent : public QObject {
+class TestContent final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void referencedPagesAndAnchorsExist_data();
     void referencedPagesAndAnchorsExist();
-    void startAndManualPagesExist_data();
-    void startAndManualPagesExist();
+    void everyPageIsUsed_data();
     void everyPageIsUsed();
     void pagesAreSmallValidGermanPages_data();
     void pagesAreSmallValidGermanPages();
 };
 
-void RatgeboContent::referencedPagesAndAnchorsExist_data()
+void TestContent::referencedPagesAndAnchorsExist_data()
 {
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("reference");
-    QStringList references = referencesOfBothTables().values();
-    references.sort();
-    for (const QString &reference : references)
-        QTest::newRow(qPrintable(reference)) << reference;
+    for (const Program &program : programs()) {
+        QStringList references = referencesOf(program.profile).values();
+        references.sort();
+        references += program.fixedPages;
+        for (const QString &reference : references)
+            QTest::addRow("%s %s", program.name, qPrintable(reference)) << program.folder << reference;
+    }
 }
 
-void RatgeboContent::referencedPagesAndAnchorsExist()
+void TestContent::referencedPagesAndAnchorsExist()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, reference);
-    QVERIFY(!reference.startsWith(u'\\'));
-    const QString fileName = reference.section(u'#', 0, 0);
+    const QDir dir = folderOf(folder);
+    const QString fileName = fileOf(reference);
     const QString anchor = reference.section(u'#', 1);
-    QVERIFY2(fileExists(fileName), qPrintable(fileName));
+    QVERIFY2(fileExists(dir, fileName), qPrintable(fileName));
     if (anchor.isEmpty())
         return;
-    const Page page = readPage(fileName);
+    const Page page = readPage(dir, fileName);
     QVERIFY2(page.read, qPrintable(page.error));
     QVERIFY2(page.anchors.contains(anchor), qPrintable(fileName + u'#' + anchor));
 }
 
-void RatgeboContent::startAndManualPagesExist_data()
+void TestContent::everyPageIsUsed_data()
 {
-    QTest::addColumn<QString>("fileName");
-    QTest::newRow("start") << "hilfe0.htm";
-    QTest::newRow("manual") << "buch.htm";
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("used");
+    for (const Program &program : programs()) {
+        QStringList used = program.fixedPages;
+        for (const QString &reference : referencesOf(program.profile))
+            used << fileOf(reference);
+        QTest::addRow("%s", program.name) << program.folder << used;
+    }
 }
 
-void RatgeboContent::startAndManualPagesExist()
+void TestContent::everyPageIsUsed()
 {
-    QFETCH(QString, fileName);
-    QVERIFY(fileExists(fileName));
-}
-
-void RatgeboContent::everyPageIsUsed()
-{
-    QSet<QString> used{QStringLiteral("hilfe0.htm"), QStringLiteral("buch.htm")};
-    for (const QString &reference : referencesOfBothTables())
-        used << reference.section(u'#', 0, 0);
-    const QStringList pages = contentFolder().entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")});
+    QFETCH(QString, folder);
+    QFETCH(QStringList, used);
+    const QStringList pages = folderOf(folder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")});
+    QVERIFY(!pages.isEmpty());
     for (const QString &page : pages)
         QVERIFY2(used.contains(page), qPrintable(page));
-    QCOMPARE(pages.size(), 36);
 }
 
-void RatgeboContent::pagesAreSmallValidGermanPages_data()
+void TestContent::pagesAreSmallValidGermanPages_data()
 {
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("fileName");
-    for (const QString &fileName : contentFolder().entryList({QStringLiteral("*.htm")}))
-        QTest::newRow(qPrintable(fileName)) << fileName;
+    for (const Program &program : programs()) {
+        for (const QString &fileName : folderOf(program.folder).entryList({QStringLiteral("*.htm")}))
+            QTest::addRow("%s %s", qPrintable(program.folder), qPrintable(fileName)) << program.folder << fileName;
+    }
 }
 
-void RatgeboContent::pagesAreSmallValidGermanPages()
+void TestContent::pagesAreSmallValidGermanPages()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, fileName);
-    const Page page = readPage(fileName);
+    const QDir dir = folderOf(folder);
+    const Page page = readPage(dir, fileName);
     QVERIFY2(page.read, qPrintable(page.error));
     QCOMPARE(page.lang, "de");
     QCOMPARE(page.charset.toLower(), "utf-8");
@@ -185,13 +221,13 @@ void RatgeboContent::pagesAreSmallValidGermanPages()
         const QUrl url(link);
         QVERIFY2(url.isRelative() && url.host().isEmpty() && !link.startsWith(u"//"), qPrintable(link));
         const QString target = url.path().isEmpty() ? fileName : url.path();
-        QVERIFY2(fileExists(target), qPrintable(link));
+        QVERIFY2(fileExists(dir, target), qPrintable(link));
         if (url.hasFragment() && !url.fragment().isEmpty()) {
-            const Page linked = readPage(target);
+            const Page linked = readPage(dir, target);
             QVERIFY2(linked.anchors.contains(url.fragment()), qPrintable(link));
         }
     }
 }
 
-QTEST_GUILESS_MAIN(RatgeboContent)
-#include "tst_ratgebocontent.moc"
+QTEST_GUILESS_MAIN(TestContent)
+#include "tst_content.moc"
