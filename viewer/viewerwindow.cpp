@@ -12,6 +12,7 @@
 #include "twips.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -183,6 +184,9 @@ QWidget *ViewerWindow::createStructurePage()
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
+    // Long captions scroll sideways instead of being cut short.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setFont(boldLabelFont());
     TreeView1->resize(twips::toPixels(topicTree.width), twips::toPixels(topicTree.height));
