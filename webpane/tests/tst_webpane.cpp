@@ -12,7 +12,12 @@ using webpane::WebPane;
 class TestWebPane final : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain()
+    {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // No print server for these tests: printing must find no printer.
+        qputenv("CUPS_SERVER", "/nonexistent/kalkora-print-server");
+    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -27,6 +32,7 @@ private Q_SLOTS:
     void missingFileIsHandedOver();
     void negativeSizesAreRefused();
     void printWithoutPageDoesNothing();
+    void printWithoutPrinterDoesNothing();
 
 private:
     QString page(const QString &name) const { return m_dir.filePath(name); }
@@ -164,6 +170,14 @@ void TestWebPane::printWithoutPageDoesNothing()
 {
     QVERIFY(!m_pane->print());
     QVERIFY(!m_pane->isPrinting());
+}
+
+void TestWebPane::printWithoutPrinterDoesNothing()
+{
+    QVERIFY(loadAndWait(page("erste.htm")));
+    QVERIFY(!m_pane->print());
+    QVERIFY(!m_pane->isPrinting());
+    QCOMPARE(bodyText(m_pane->page()), QStringLiteral("Erste Seite"));
 }
 
 QTEST_MAIN(TestWebPane)
