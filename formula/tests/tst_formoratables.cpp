@@ -4,6 +4,7 @@
 
 #include "formoraprofile.h"
 #include "formoratables.h"
+#include "tablequeries.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,11 @@
 using viewer::PageLink;
 using viewer::TreeEntry;
 
+using namespace tablequeries;
+
 namespace {
+
+QStringList keywords() { return texts(formora::keywordList()); }
 
 QStringList treeCaptions()
 {
@@ -25,25 +30,6 @@ QStringList treeCaptions()
     for (const TreeEntry &row : formora::treeTable())
         captions << row.caption.toString();
     return captions;
-}
-
-QStringList keywords()
-{
-    QStringList list;
-    for (QStringView keyword : formora::keywordList())
-        list << keyword.toString();
-    return list;
-}
-
-// Page references of the rows that answer to `caption`, in table order.
-QStringList referencesFor(std::span<const PageLink> table, const QString &caption)
-{
-    QStringList references;
-    for (const PageLink &row : table) {
-        if (row.caption == caption)
-            references << row.pageReference.toString();
-    }
-    return references;
 }
 
 QStringList childKeys(const QString &parent)
@@ -54,17 +40,6 @@ QStringList childKeys(const QString &parent)
             keys << row.key.text();
     }
     return keys;
-}
-
-QString firstDuplicate(const QStringList &texts)
-{
-    QSet<QString> seen;
-    for (const QString &text : texts) {
-        if (seen.contains(text))
-            return text;
-        seen.insert(text);
-    }
-    return {};
 }
 
 // page file -> anchors named by a table ("" for the page without anchor, "#"
@@ -80,8 +55,6 @@ QHash<QString, QSet<QString>> anchorsByPage(std::span<const PageLink> table)
     }
     return anchors;
 }
-
-QSet<QString> toSet(const QStringList &list) { return {list.cbegin(), list.cend()}; }
 
 } // namespace
 

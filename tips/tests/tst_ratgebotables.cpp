@@ -4,6 +4,7 @@
 
 #include "ratgeboprofile.h"
 #include "ratgebotables.h"
+#include "tablequeries.h"
 
 #include <QList>
 #include <QMap>
@@ -15,7 +16,11 @@
 using viewer::PageLink;
 using viewer::TreeEntry;
 
+using namespace tablequeries;
+
 namespace {
+
+QStringList keywords() { return texts(ratgebo::keywordList()); }
 
 QStringList treeCaptions(bool roots)
 {
@@ -25,53 +30,6 @@ QStringList treeCaptions(bool roots)
             captions << row.caption.toString();
     }
     return captions;
-}
-
-QStringList keywords()
-{
-    QStringList list;
-    for (QStringView keyword : ratgebo::keywordList())
-        list << keyword.toString();
-    return list;
-}
-
-QStringList captionsOf(std::span<const PageLink> table)
-{
-    QStringList captions;
-    for (const PageLink &row : table)
-        captions << row.caption.toString();
-    return captions;
-}
-
-QStringList referencesFor(std::span<const PageLink> table, const QString &caption)
-{
-    QStringList references;
-    for (const PageLink &row : table) {
-        if (row.caption == caption)
-            references << row.pageReference.toString();
-    }
-    return references;
-}
-
-QString firstDuplicate(const QStringList &texts)
-{
-    QSet<QString> seen;
-    for (const QString &text : texts) {
-        if (seen.contains(text))
-            return text;
-        seen.insert(text);
-    }
-    return {};
-}
-
-QSet<QString> toSet(const QStringList &list) { return {list.cbegin(), list.cend()}; }
-
-QSet<QString> referencesOf(std::span<const PageLink> table)
-{
-    QSet<QString> references;
-    for (const PageLink &row : table)
-        references << row.pageReference.toString();
-    return references;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // box and on the list, clicks on the buttons; and what the page pane is then
 // expected to have recorded.
 
+#include "tablequeries.h"
 #include "viewerfixture.h"
 #include "viewerprofile.h"
 
@@ -20,6 +21,7 @@
 namespace viewersteps {
 
 using viewer::PageLink;
+using tablequeries::referencesFor;
 
 // The remembered match of a search that matched nothing.
 inline const QString pastTheLast = QStringLiteral("(past the last item)");
@@ -53,17 +55,6 @@ inline QString inCapitals(const QString &text)
     for (QChar c : text)
         capitals.append(c.toUpper());
     return capitals;
-}
-
-// The references of the rows that answer to a caption, in table order.
-inline QStringList referencesFor(std::span<const PageLink> table, const QString &caption)
-{
-    QStringList references;
-    for (const PageLink &row : table) {
-        if (row.caption == caption)
-            references.append(row.pageReference.toString());
-    }
-    return references;
 }
 
 inline QStringList belowFolder(QStringView pageFolder, const QStringList &references)
