@@ -366,67 +366,11 @@ void TestFormoraWindow::manualButtonStaysHidden()
     QVERIFY(!manual->isVisible());
 }
 
-// Every node of the tree, clicked with the mouse, navigates to the pages of
-// the rows its caption has, in table order.
-void TestFormoraWindow::everyNodeOpensItsPages_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("pages");
-    for (const viewer::TreeEntry &row : formora::treeTable()) {
-        const QString caption = row.caption.toString();
-        QTest::addRow("%s", qPrintable(caption))
-            << caption << belowFolder(u"\\Formel", referencesFor(formora::treePageTable(), caption));
-    }
-}
+void TestFormoraWindow::everyNodeOpensItsPages_data() { addEveryNodeRows(formoraProfile(), u"\\Formel"); }
+void TestFormoraWindow::everyNodeOpensItsPages() { checkNodeOpensItsPages(formoraProfile()); }
 
-void TestFormoraWindow::everyNodeOpensItsPages()
-{
-    QFETCH(QString, caption);
-    QFETCH(QStringList, pages);
-    ViewerFixture f(formoraProfile());
-    QVERIFY(f.exposed);
-    f.pane->calls.clear();
-    RUN_STEP(f, "node " + caption);
-    QCOMPARE(f.pane->calls, expectedCalls(f, pages));
-}
-
-// Every keyword of the list, reached four ways: clicked in the list, typed
-// whole, typed whole in capitals, each followed by OK, and double-clicked.
-// OK puts the keyword into the search box and navigates to the pages of its
-// rows, in table order.
-void TestFormoraWindow::everyKeywordOpensItsPages_data()
-{
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<QStringList>("pages");
-    for (QStringView listed : formora::keywordList()) {
-        const QString keyword = listed.toString();
-        const QStringList pages = belowFolder(u"\\Formel", referencesFor(formora::keywordPageTable(), keyword));
-        QTest::addRow("click: %s", qPrintable(keyword)) << keyword << "item " + keyword << pages;
-        QTest::addRow("type: %s", qPrintable(keyword)) << keyword << "type " + keyword << pages;
-        QTest::addRow("capitals: %s", qPrintable(keyword)) << keyword << "type " + inCapitals(keyword) << pages;
-        QTest::addRow("double-click: %s", qPrintable(keyword)) << keyword << "dblitem " + keyword << pages;
-    }
-}
-
-void TestFormoraWindow::everyKeywordOpensItsPages()
-{
-    QFETCH(QString, keyword);
-    QFETCH(QString, step);
-    QFETCH(QStringList, pages);
-    ViewerFixture f(formoraProfile());
-    QVERIFY(f.exposed);
-    f.pane->calls.clear();
-    RUN_STEP(f, step);
-    auto *list = f.control<QListWidget>("List1");
-    QCOMPARE(selectedText(list), keyword); // the keyword itself is found
-    if (!step.startsWith(QStringLiteral("dblitem "))) {
-        QCOMPARE(f.pane->calls, QStringList());
-        RUN_STEP(f, QStringLiteral("ok"));
-    }
-    QCOMPARE(f.control<QLineEdit>("Text1")->text(), keyword);
-    QCOMPARE(f.pane->calls, expectedCalls(f, pages));
-}
+void TestFormoraWindow::everyKeywordOpensItsPages_data() { addEveryKeywordRows(formoraProfile(), u"\\Formel"); }
+void TestFormoraWindow::everyKeywordOpensItsPages() { checkKeywordOpensItsPages(formoraProfile()); }
 
 QTEST_MAIN(TestFormoraWindow)
 #include "tst_formorawindow.moc"

@@ -165,5 +165,67 @@ inline bool runStep(ViewerFixture &f, const QString &step, QString *error)
         QVERIFY2(runStep(f, step, &error_), qPrintable(error_));                                    \
     } while (false)
 
+// Every node of the tree, clicked with the mouse, navigates to the pages of
+// the rows its caption has, in table order (none: it opens nothing). The
+// expected paths are the references below `pageFolder`.
+inline void addEveryNodeRows(const viewer::ViewerProfile &profile, QStringView pageFolder)
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("pages");
+    for (const viewer::TreeEntry &row : profile.treeTable) {
+        const QString caption = row.caption.toString();
+        QTest::addRow("%s", qPrintable(caption))
+            << caption << belowFolder(pageFolder, referencesFor(profile.treePageTable, caption));
+    }
+}
+
+inline void checkNodeOpensItsPages(const viewer::ViewerProfile &profile)
+{
+    QFETCH(QString, caption);
+    QFETCH(QStringList, pages);
+    ViewerFixture f(profile);
+    QVERIFY(f.exposed);
+    f.pane->calls.clear();
+    RUN_STEP(f, "node " + caption);
+    QCOMPARE(f.pane->calls, expectedCalls(f, pages));
+}
+
+// Every keyword of the list, reached four ways: clicked in the list, typed
+// whole, typed whole in capitals, each followed by OK, and double-clicked.
+// OK puts the keyword into the search box and navigates to the pages of its
+// rows, in table order (none for a keyword without a row).
+inline void addEveryKeywordRows(const viewer::ViewerProfile &profile, QStringView pageFolder)
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("pages");
+    for (QStringView listed : profile.keywordList) {
+        const QString keyword = listed.toString();
+        const QStringList pages = belowFolder(pageFolder, referencesFor(profile.keywordPageTable, keyword));
+        QTest::addRow("click: %s", qPrintable(keyword)) << keyword << "item " + keyword << pages;
+        QTest::addRow("type: %s", qPrintable(keyword)) << keyword << "type " + keyword << pages;
+        QTest::addRow("capitals: %s", qPrintable(keyword)) << keyword << "type " + inCapitals(keyword) << pages;
+        QTest::addRow("double-click: %s", qPrintable(keyword)) << keyword << "dblitem " + keyword << pages;
+    }
+}
+
+inline void checkKeywordOpensItsPages(const viewer::ViewerProfile &profile)
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, step);
+    QFETCH(QStringList, pages);
+    ViewerFixture f(profile);
+    QVERIFY(f.exposed);
+    f.pane->calls.clear();
+    RUN_STEP(f, step);
+    auto *list = f.control<QListWidget>("List1");
+    QCOMPARE(selectedText(list), keyword); // the keyword itself is found
+    if (!step.startsWith(QStringLiteral("dblitem "))) {
+        QCOMPARE(f.pane->calls, QStringList());
+        RUN_STEP(f, QStringLiteral("ok"));
+    }
+    QCOMPARE(f.control<QLineEdit>("Text1")->text(), keyword);
+    QCOMPARE(f.pane->calls, expectedCalls(f, pages));
+}
 
 } // namespace viewersteps
