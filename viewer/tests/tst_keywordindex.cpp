@@ -2,6 +2,7 @@
 #include "pageopener.h"
 #include "testprofile.h"
 #include "viewerfixture.h"
+#include "viewersteps.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QTabWidget>
 
 using viewer::KeywordIndex;
+using viewersteps::pastTheLast;
+using viewersteps::typeText;
 
 // The keyword index driven through its real widgets: each chain is a list of
 // user steps, checked for the pages it opened, the search box's text, the
@@ -34,7 +37,6 @@ const QStringList sortedKeywords{
     "Ableitung", "Äquivalenz", "Betrag", "Grosso", "Größtes Ganzes", "Grundintegrale",
     "integral", "Kreis", "Kreiszahl", "volumen", "Volumen", "Zylinder",
 };
-const QString pastTheLast = QStringLiteral("(past the last item)");
 
 QStringList items(const QListWidget &list)
 {
@@ -50,15 +52,6 @@ QPoint centreOf(QListWidget *list, const QString &text)
     Q_ASSERT(found.size() == 1);
     list->scrollToItem(found.first());
     return list->visualItemRect(found.first()).center();
-}
-
-// Key presses with their text, umlauts and ß included.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        const auto key = Qt::Key(c.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
 }
 
 } // namespace
