@@ -91,7 +91,7 @@ void refreshBigPage(Window &window, const WorkingDirectory &dir)
     std::vector<double> ms;
     const int runs = 15;
     for (int i = 0; i < runs; ++i) {
-        QSignalSpy loaded(window.pane, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
         QElapsedTimer timer;
         timer.start();
         window.control<QPushButton>("Command3")->click();
@@ -103,7 +103,7 @@ void refreshBigPage(Window &window, const WorkingDirectory &dir)
     // The page pane's part alone: reload without saving.
     ms.clear();
     for (int i = 0; i < runs; ++i) {
-        QSignalSpy loaded(window.pane, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
         QElapsedTimer timer;
         timer.start();
         window.pane->refresh();

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         timer.start();
         const qint64 before = run == 0 ? sinceMain.elapsed() : 0;
         auto *pane = new webpane::WebPane;
-        QSignalSpy loaded(pane, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(pane, &webpane::WebPane::loadFinished);
         viewer::ViewerWindow window(formoraProfile(), *pane);
         window.load(QString());
         window.showCentred();

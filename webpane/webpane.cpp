@@ -3,30 +3,69 @@
 #include "pathtext.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPageLayout>
 #include <QProcess>
 #include <QPrinterInfo>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
+#include <QWebEngineView>
 
 namespace webpane {
 
 WebPane::WebPane(QWidget *parent)
-    : QWebEngineView(parent)
+    : QWidget(parent), m_view(new QWebEngineView)
 {
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint); // the caller sizes the pane, even to nothing
+    m_stack = new QStackedLayout;
+    m_stack->addWidget(m_view);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("paneMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setMargin(24);
+    m_stack->addWidget(m_message);
+    m_column->addLayout(m_stack, 1);
+    setFocusProxy(m_view);
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
 }
 
 WebPane::~WebPane() = default;
 
+QWebEnginePage *WebPane::page() const { return m_view->page(); }
+QWebEngineHistory *WebPane::history() const { return m_view->history(); }
+QUrl WebPane::url() const { return m_view->url(); }
+QString WebPane::title() const { return m_view->title(); }
+
+void WebPane::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_stack->setCurrentWidget(m_message);
+}
+
+QString WebPane::message() const
+{
+    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+}
+
 void WebPane::navigate(const QString &pathText)
 {
-    load(pathTextToUrl(pathText, QDir::currentPath()));
+    m_stack->setCurrentWidget(m_view);
+    m_view->load(pathTextToUrl(pathText, QDir::currentPath()));
 }
 
 bool WebPane::goBack()
 {
     if (!history()->canGoBack())
         return false;
-    back();
+    m_stack->setCurrentWidget(m_view);
+    m_view->back();
     return true;
 }
 
@@ -34,13 +73,14 @@ bool WebPane::goForward()
 {
     if (!history()->canGoForward())
         return false;
-    forward();
+    m_stack->setCurrentWidget(m_view);
+    m_view->forward();
     return true;
 }
 
 void WebPane::refresh()
 {
-    triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+    m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 // The page goes to the printer as PDF, so text and formulas stay sharp (a

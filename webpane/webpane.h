@@ -2,14 +2,25 @@
 
 #include "pagepane.h"
 
-#include <QWebEngineView>
+#include <QUrl>
+#include <QWidget>
 
+class QLabel;
 class QProcess;
+class QStackedLayout;
+class QVBoxLayout;
+class QWebEngineHistory;
+class QWebEnginePage;
+class QWebEngineView;
 
 namespace webpane {
 
 // The page pane over Qt WebEngine: the only class that touches the engine.
-class WebPane final : public QWebEngineView, public PagePane {
+//
+// The pane is a container: its stack shows the engine's view for pages and
+// may hold other views (a scene, a message) in its place; bars such as a
+// find bar go below the stack.
+class WebPane final : public QWidget, public PagePane {
     Q_OBJECT
 public:
     explicit WebPane(QWidget *parent = nullptr);
@@ -22,10 +33,26 @@ public:
     void refresh() override;
     bool print() override;
 
+    // The engine's view and page, for the pane's own parts and for tests.
+    QWebEngineView *view() const { return m_view; }
+    QWebEnginePage *page() const;
+    QWebEngineHistory *history() const;
+    // The document shown (or being loaded).
+    QUrl url() const;
+    QString title() const;
+
     // True from print() until the job has been handed to the print server.
     bool isPrinting() const { return m_printing; }
 
+    // Shows a short German message in place of the document (a file that
+    // cannot be shown, say); the next document shown replaces it.
+    void showMessage(const QString &text);
+    // The message shown, empty while a document is shown.
+    QString message() const;
+
 Q_SIGNALS:
+    // A page has finished loading (ok is false when it failed).
+    void loadFinished(bool ok);
     // Emitted once a print started by print() has been handed to the printer.
     void printingDone(bool success);
 
@@ -33,6 +60,10 @@ private:
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
 
+    QVBoxLayout *m_column = nullptr;   // the stack above, bars below
+    QStackedLayout *m_stack = nullptr; // the view that shows the document
+    QWebEngineView *m_view = nullptr;
+    QLabel *m_message = nullptr;
     bool m_printing = false;
 };
 

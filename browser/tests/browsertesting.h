@@ -9,6 +9,8 @@
 #include "translations.h"
 #include "webpane.h"
 
+#include <QWebEnginePage>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -109,7 +111,7 @@ public:
     // Waits until the pane has loaded a page and returns its URL.
     bool waitForLoad(int timeoutMs = 15000)
     {
-        QSignalSpy loaded(pane, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(pane, &webpane::WebPane::loadFinished);
         return loaded.wait(timeoutMs);
     }
 

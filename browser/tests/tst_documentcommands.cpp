@@ -107,7 +107,7 @@ void TestDocumentCommands::refreshWritesToTheNameInTheBox()
     // A name typed by hand gets the text; the pane reloads the page it showed.
     window.text1()->setText(dir.filePath("b.htm"));
     typeInto(window.textPane(), QStringLiteral("\n<p>B</p>"));
-    QSignalSpy loaded(window.pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
     clickRefresh(window);
     QCOMPARE(readBytes(dir.filePath("b.htm")), QByteArray("<p>A</p>\n<p>B</p>\n"));
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("<p>A</p>\n"));
@@ -193,7 +193,7 @@ void TestDocumentCommands::failedSaveKeepsTheOldFileAndStillReloads()
 
     for (const QString &name : {dir.filePath("ordner.htm"), dir.filePath("fehlt/b.htm"), QString()}) {
         window.text1()->setText(name);
-        QSignalSpy loaded(window.pane, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
         clickRefresh(window); // no message, no exception
         QVERIFY(loaded.wait(15000));
         QVERIFY(window.textPane()->document()->isModified()); // still unsaved

@@ -61,7 +61,7 @@ void TestEngineSetup::pageIsDrawnInSoftware()
     webpane::WebPane pane;
     pane.resize(300, 200);
     pane.show();
-    QSignalSpy loaded(&pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&pane, &webpane::WebPane::loadFinished);
     pane.navigate(path);
     QVERIFY(loaded.wait(15000));
     QVERIFY(loaded.first().first().toBool());

@@ -72,7 +72,7 @@ void TestWebPane::cleanup()
 
 bool TestWebPane::loadAndWait(const QString &pathText)
 {
-    QSignalSpy loaded(m_pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
     m_pane->navigate(pathText);
     return loaded.wait(15000) && loaded.first().first().toBool();
 }
@@ -132,7 +132,7 @@ void TestWebPane::refreshShowsRewrittenFile()
     QCOMPARE(bodyText(m_pane->page()), QStringLiteral("alter Text"));
 
     QVERIFY(writeFile(file, "<html><body>neuer Text</body></html>"));
-    QSignalSpy loaded(m_pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
     m_pane->refresh();
     QVERIFY(loaded.wait(15000));
     QCOMPARE(bodyText(m_pane->page()), QStringLiteral("neuer Text"));
@@ -142,7 +142,7 @@ void TestWebPane::refreshShowsRewrittenFile()
 void TestWebPane::missingFileIsHandedOver()
 {
     const QString missing = page("fehlt.htm");
-    QSignalSpy loaded(m_pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
     m_pane->navigate(windowsForm(missing) + "#anker");
     QVERIFY(loaded.wait(15000));
     QCOMPARE(m_pane->url().toLocalFile(), missing);

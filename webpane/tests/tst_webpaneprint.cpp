@@ -43,7 +43,7 @@ void TestWebPanePrint::printsShownPageToDefaultPrinter()
     WebPane pane;
     pane.resize(500, 400);
     pane.show();
-    QSignalSpy loaded(&pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&pane, &webpane::WebPane::loadFinished);
     pane.navigate(windowsForm(file));
     QVERIFY(loaded.wait(15000));
 
