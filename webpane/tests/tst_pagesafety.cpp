@@ -279,13 +279,13 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
     QTRY_VERIFY_WITH_TIMEOUT((result = evaluate(m_pane->page(), QStringLiteral("results['%1']").arg(name))).isValid(),
                              10000);
     const QString answer = result.toString();
-    if (name.endsWith(u"canvas: image up one folder")) {
-        QEXPECT_FAIL("", "the engine gives every local page one origin: an image it may show, it may also read "
-                         "back from a canvas", Abort);
-    }
     if (expected.isEmpty()) {
         QVERIFY2(!answer.contains(u"GEHEIM") && !answer.contains(u"root:") && !answer.contains(u"UNTER-OK"),
                  qPrintable(answer));
+        if (name.endsWith(u"canvas: image up one folder")) {
+            QEXPECT_FAIL("", "the engine gives every local page one origin: an image it may show, it may also "
+                             "read back from a canvas", Abort);
+        }
         QVERIFY2(answer.startsWith(u"ERR") || answer.isEmpty(), qPrintable(answer));
     } else {
         QCOMPARE(answer.trimmed(), expected);
