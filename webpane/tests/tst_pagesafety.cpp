@@ -123,6 +123,8 @@ private Q_SLOTS:
 
     void pagesReadOnlyTheirFolder_data();
     void pagesReadOnlyTheirFolder();
+    void bundledPagesKeepTheirStylesheets_data();
+    void bundledPagesKeepTheirStylesheets();
     void socketCarriesNothingSecret_data();
     void socketCarriesNothingSecret();
     void alertLoopCanBeStopped();
@@ -291,6 +293,29 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
         QCOMPARE(answer.trimmed(), expected);
     }
     QCOMPARE(m_pane->message(), QString());
+}
+
+void TestPageSafety::bundledPagesKeepTheirStylesheets_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("formora's figures") << "Formel/figuren.htm";
+    QTest::newRow("formora's start page") << "Formel/formora0.htm";
+    QTest::newRow("ratgebo's start page") << "HTML/hilfe0.htm";
+    QTest::newRow("ratgebo's manual") << "HTML/buch.htm";
+}
+
+// The bundled pages look as before: every stylesheet they name has loaded.
+void TestPageSafety::bundledPagesKeepTheirStylesheets()
+{
+    QFETCH(QString, page);
+    makePane(false);
+    QVERIFY(loadAndWait(QStringLiteral(KALKORA_CONTENT_DIR "/") + page));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(m_pane->page(), "[...document.querySelectorAll('link[rel=stylesheet]')]"
+                                 ".every(l => l.sheet && l.sheet.cssRules.length > 0)")
+            .toBool(),
+        true, 5000);
+    QVERIFY(evaluate(m_pane->page(), "document.querySelectorAll('link[rel=stylesheet]').length").toInt() >= 1);
 }
 
 void TestPageSafety::socketCarriesNothingSecret_data()
