@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(browser::browserIcon());
 
-    auto *pane = new webpane::WebPane;
+    // A document may load remote images and styles like any browser page.
+    auto *pane = new webpane::WebPane(nullptr, webpane::PaneOptions{.remoteContent = true});
     browser::Form74 window(*pane);
     // Logging out closes no window: ask about edited text and keep the
     // settings all the same.

@@ -20,7 +20,8 @@ int runViewer(const ViewerProfile &profile, int argc, char **argv)
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(icons::closedBook());
 
-    auto *pane = new webpane::WebPane;
+    // The viewers' pages need no network at all.
+    auto *pane = new webpane::WebPane(nullptr, webpane::PaneOptions{.remoteContent = false});
     ViewerWindow window(profile, *pane);
     window.load(commandLineText(QCoreApplication::arguments()));
     window.showCentred();

@@ -1,7 +1,10 @@
 #include "webpane.h"
 
+#include "guardedpage.h"
 #include "pathtext.h"
+#include "requestpolicy.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPageLayout>
@@ -14,9 +17,13 @@
 
 namespace webpane {
 
-WebPane::WebPane(QWidget *parent)
+WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     : QWidget(parent), m_view(new QWebEngineView)
 {
+    m_page = new GuardedPage(options, m_view);
+    m_view->setPage(m_page);
+    connect(m_page, &GuardedPage::fileRefused, this, &WebPane::showMessage);
+    qApp->installEventFilter(this); // a link the reader follows, see eventFilter
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -54,10 +61,36 @@ QString WebPane::message() const
     return m_stack->currentWidget() == m_message ? m_message->text() : QString();
 }
 
+// Clicks and keys that reach the page's view tell the page that the reader,
+// not a script, follows the next link.
+bool WebPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == m_view || m_view->isAncestorOf(widget)))
+            m_page->noteReaderInput();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A folder, FIFO or device is never handed to the engine: it would show a
+// listing or block the engine's reading thread for good.
+bool WebPane::refuseNonRegularFile(const QUrl &url)
+{
+    const QString message = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
+    if (message.isEmpty())
+        return false;
+    showMessage(message);
+    return true;
+}
+
 void WebPane::navigate(const QString &pathText)
 {
+    const QUrl url = pathTextToUrl(pathText, QDir::currentPath());
+    if (refuseNonRegularFile(url))
+        return;
     m_stack->setCurrentWidget(m_view);
-    m_view->load(pathTextToUrl(pathText, QDir::currentPath()));
+    m_view->load(url);
 }
 
 bool WebPane::goBack()

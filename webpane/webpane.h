@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagepane.h"
+#include "paneoptions.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -20,10 +21,13 @@ namespace webpane {
 // The pane is a container: its stack shows the engine's view for pages and
 // may hold other views (a scene, a message) in its place; bars such as a
 // find bar go below the stack.
+class GuardedPage;
+
 class WebPane final : public QWidget, public PagePane {
     Q_OBJECT
 public:
-    explicit WebPane(QWidget *parent = nullptr);
+    // The options say what the pages may reach beyond local files.
+    explicit WebPane(QWidget *parent = nullptr, const PaneOptions &options = {});
     ~WebPane() override;
 
     QWidget *widget() override { return this; }
@@ -56,13 +60,18 @@ Q_SIGNALS:
     // Emitted once a print started by print() has been handed to the printer.
     void printingDone(bool success);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool refuseNonRegularFile(const QUrl &url);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
 
     QVBoxLayout *m_column = nullptr;   // the stack above, bars below
     QStackedLayout *m_stack = nullptr; // the view that shows the document
     QWebEngineView *m_view = nullptr;
+    GuardedPage *m_page = nullptr;
     QLabel *m_message = nullptr;
     bool m_printing = false;
 };
