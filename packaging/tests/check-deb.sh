@@ -86,6 +86,10 @@ check_files() {
   done
   for file in "$usr"/share/metainfo/*; do
     grep -q '<project_license>MIT</project_license>' "$file" || fail "$(basename "$file"): no project_license MIT"
+    # Its screenshot is kept in the repository, to be published below the homepage.
+    shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$file")
+    [ -n "$shot" ] && [ -f "$(dirname "$0")/../screenshots/$shot" ] \
+      || fail "$(basename "$file"): screenshot '$shot' not in packaging/screenshots (packaging/make-screenshots)"
     appstreamcli validate --no-net "$file" >"$work/appstream.log" 2>&1 \
       || { cat "$work/appstream.log"; fail "appstreamcli validate: $(basename "$file")"; }
   done
