@@ -12,7 +12,8 @@ struct ViewerProfile;
 // backslashes and joined as texts; the page pane turns the finished path into
 // the platform's form. The working directory is a parameter so that every
 // rule can be checked with any directory, a drive root included; callers pass
-// currentDirectoryText(), asked for anew at each use.
+// currentPagesRoot(), asked for anew at each use: the current directory, or
+// the installed pages when the current directory has no page folder.
 
 // The current working directory as the system reports it: in Windows form on
 // Windows ("C:\Kalkora", a drive root with its backslash: "C:\"), the
