@@ -16,8 +16,26 @@ get_property(KALKORA_INSTALLED_PROGRAMS GLOBAL PROPERTY KALKORA_PROGRAMS)
 install(DIRECTORY "${KALKORA_CONTENT_DIR}/Formel" "${KALKORA_CONTENT_DIR}/HTML"
         DESTINATION "${KALKORA_INSTALL_CONTENT_DIR}")
 
-# A program's launcher script, menu entry, icon and AppStream metainfo, all
-# named by the program's desktop id. Nothing is installed for a program
+# The project's web page, named in the AppStream metainfo; the screenshots in
+# packaging/screenshots/ are to be published below it. A placeholder until
+# the project has a page of its own.
+set(KALKORA_HOMEPAGE "https://kalkora.example.org/" CACHE STRING "Homepage named in the AppStream metainfo (ends with /)")
+
+# A file compressed the way Debian wants it (best compression, no name or
+# time stamp in the header), at configure time; an edit of the file runs the
+# configuration again.
+function(kalkora_gzip input output)
+  get_filename_component(dir "${output}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND gzip -9nc INPUT_FILE "${input}" OUTPUT_FILE "${output}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip could not compress ${input}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${input}")
+endfunction()
+
+# A program's launcher script, menu entry, icon, AppStream metainfo and the
+# manual pages of both, all named by the program's desktop id. Nothing is installed for a program
 # this build does not make.
 function(kalkora_install_desktop_entry program launcher template)
   if(NOT TARGET ${program})
@@ -37,6 +55,11 @@ function(kalkora_install_desktop_entry program launcher template)
   install(FILES "${KALKORA_PACKAGING_DIR}/${id}.svg"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
   install(FILES "${CMAKE_BINARY_DIR}/packaging/${id}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+  foreach(page ${program} ${launcher})
+    kalkora_gzip("${KALKORA_PACKAGING_DIR}/man/${page}.1" "${CMAKE_BINARY_DIR}/packaging/man/${page}.1.gz")
+    install(FILES "${CMAKE_BINARY_DIR}/packaging/man/${page}.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  endforeach()
 endfunction()
 
 # Launchers, menu entries and the package are for Linux desktops; elsewhere
@@ -56,8 +79,7 @@ set(CPACK_PACKAGE_NAME "kalkora-begleiter")
 set(CPACK_PACKAGE_VENDOR "Kalkora")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${KALKORA_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "companions of the Kalkora school mathematics program / Begleitprogramme zu Kalkora")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companions of the Kalkora school mathematics program")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Three German-language companions of the Kalkora school mathematics program:
  - Formelsammlung (formora): formulas of school mathematics by topic and
@@ -80,6 +102,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, cups-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
+
+# What Debian asks of every package beside the programs: the licence in
+# machine-readable form and the package's change log, compressed.
+set(KALKORA_PACKAGE_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+set(KALKORA_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME}")
+execute_process(COMMAND env LC_ALL=C date -u -R -d "${KALKORA_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE KALKORA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file("${KALKORA_PACKAGING_DIR}/changelog.Debian.in" "${CMAKE_BINARY_DIR}/packaging/changelog.Debian" @ONLY)
+kalkora_gzip("${CMAKE_BINARY_DIR}/packaging/changelog.Debian" "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz")
+install(FILES "${KALKORA_PACKAGING_DIR}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz"
+        DESTINATION "${KALKORA_DOC_DIR}")
+# The sample pages are the viewers' data, though lintian takes them for
+# documentation.
+install(FILES "${KALKORA_PACKAGING_DIR}/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+        RENAME "${CPACK_PACKAGE_NAME}")
 include(CPack)
 
 # Builds the package from this build tree into a temporary folder and checks
@@ -90,4 +127,4 @@ add_test(NAME packaging_deb
                  "${CMAKE_BINARY_DIR}" "${KALKORA_CONTENT_DIR}"
                  "${CPACK_PACKAGE_NAME}" "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}"
                  ${KALKORA_INSTALLED_PROGRAMS})
-set_tests_properties(packaging_deb PROPERTIES LABELS packaging TIMEOUT 120 RUN_SERIAL ON)
+set_tests_properties(packaging_deb PROPERTIES LABELS packaging TIMEOUT 300 RUN_SERIAL ON)

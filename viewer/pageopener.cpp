@@ -24,7 +24,7 @@ PageOpener::PageOpener(webpane::PagePane &pane, QStringView pageFolder)
 
 QString PageOpener::folder() const
 {
-    return contentFolder(currentDirectoryText(), m_pageFolder);
+    return contentFolder(currentPagesRoot(m_pageFolder), m_pageFolder);
 }
 
 void PageOpener::openPages(const QString &folder, QStringView caption,

@@ -2,7 +2,11 @@
 
 #include "viewerprofile.h"
 
+#include "pathtext.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace viewer {
@@ -14,6 +18,40 @@ QString currentDirectoryText()
 #else
     return QDir::currentPath();
 #endif
+}
+
+namespace {
+
+bool holdsFolder(QStringView directory, QStringView folder)
+{
+    const QString text = collapseBackslashes(QString(directory % folder));
+    return QFileInfo(webpane::toPlatformSeparators(text, QDir::separator())).isDir();
+}
+
+} // namespace
+
+QString pagesRoot(QStringView workingDirectory, QStringView pageFolder, QStringView installedPages)
+{
+    if (!holdsFolder(workingDirectory, pageFolder) && !installedPages.isEmpty()
+        && holdsFolder(installedPages, pageFolder))
+        return installedPages.toString();
+    return workingDirectory.toString();
+}
+
+QString installedPagesFolder()
+{
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                           % u'/' % QStringLiteral(KALKORA_BIN_TO_PAGES));
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(folder);
+#else
+    return folder;
+#endif
+}
+
+QString currentPagesRoot(QStringView pageFolder)
+{
+    return pagesRoot(currentDirectoryText(), pageFolder, installedPagesFolder());
 }
 
 QString commandLineText(const QStringList &arguments)

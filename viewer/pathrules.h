@@ -12,12 +12,28 @@ struct ViewerProfile;
 // backslashes and joined as texts; the page pane turns the finished path into
 // the platform's form. The working directory is a parameter so that every
 // rule can be checked with any directory, a drive root included; callers pass
-// currentDirectoryText(), asked for anew at each use.
+// currentPagesRoot(), asked for anew at each use: the current directory, or
+// the installed pages when the current directory has no page folder.
 
 // The current working directory as the system reports it: in Windows form on
 // Windows ("C:\Kalkora", a drive root with its backslash: "C:\"), the
 // platform's own form elsewhere.
 QString currentDirectoryText();
+
+// The folder below which a program looks for its page folder: the working
+// directory when the page folder is there (a user's own pages win), else the
+// installed pages when theirs is, else the working directory all the same
+// (the pane then shows what is missing). Asked of the file system anew at
+// each call.
+QString pagesRoot(QStringView workingDirectory, QStringView pageFolder, QStringView installedPages);
+
+// The pages installed with the programs, <prefix>/share/kalkora, found from
+// the running program's own folder, in the form currentDirectoryText() has.
+QString installedPagesFolder();
+
+// pagesRoot() for the current working directory and the installed pages: what
+// the viewer passes to the path rules below as their working directory.
+QString currentPagesRoot(QStringView pageFolder);
 
 // The command-line text: every argument after the program's name, joined by
 // single blanks ("" when there is none).

@@ -238,7 +238,7 @@ void ViewerWindow::load(const QString &commandLine)
     if (m_profile.indexBackColor)
         setBackground(List1, QColor(*m_profile.indexBackColor));
     m_keywordIndex->addKeywords(m_profile.keywordList);
-    WebBrowser1->navigate(startPagePath(m_profile, currentDirectoryText(), commandLine));
+    WebBrowser1->navigate(startPagePath(m_profile, currentPagesRoot(m_profile.pageFolder), commandLine));
     TreeView1->setImageList(ImageList1);
     buildTopicTree(*TreeView1, m_profile.treeTable);
 }
@@ -283,7 +283,7 @@ void ViewerWindow::goForward()
 
 void ViewerWindow::openManual()
 {
-    WebBrowser1->navigate(manualPagePath(m_profile, currentDirectoryText()));
+    WebBrowser1->navigate(manualPagePath(m_profile, currentPagesRoot(m_profile.pageFolder)));
 }
 
 } // namespace viewer

@@ -1,6 +1,7 @@
 #include "enginesetup.h"
 
 #include <QCoreApplication>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace webpane {
@@ -18,14 +19,15 @@ void setVariable(const char *name, const QByteArray &value)
         qputenv(name, value);
 }
 
-QtMessageHandler previousHandler = nullptr;
+constexpr char diagnosticsVariable[] = "KALKORA_DIAGNOSTICS";
 
-// With OpenGL off on X11, the engine's request for an OpenGL context at start
-// fails at once, as intended; the warning Qt prints for it would only alarm
-// a user who started the program from a terminal. Everything else passes on.
-void quietenExpectedOpenGlWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+QtMessageHandler previousHandler = nullptr;
+bool openGlIsOff = false;
+
+// Passes on what may concern the user; drops what every start prints.
+void quietenStartupNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && message.startsWith(u"QXcbIntegration: Cannot create platform OpenGL context"))
+    if (isStartupNoise({type, context.category, message}, openGlIsOff))
         return;
     if (previousHandler)
         previousHandler(type, context, message);
@@ -40,6 +42,31 @@ Graphics graphicsFor(const Graphics &user)
     return {"software", "none"};
 }
 
+bool diagnosticsWanted(const QByteArray &value)
+{
+    return !value.isEmpty() && value != "0";
+}
+
+bool isStartupNoise(const ConsoleMessage &message, bool openGlOff)
+{
+    const QByteArrayView category(message.category ? message.category : "");
+    // The engine's report of its set-up (command line, OpenGL, "No suitable
+    // graphics backend found" when drawing in software, as intended).
+    if (message.type == QtInfoMsg && category == "qt.webenginecontext")
+        return true;
+    if (message.type != QtWarningMsg)
+        return false;
+    // Run as root or outside a desktop session; Qt makes a folder of its own.
+    if (message.text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"))
+        return true;
+    // Drawing in software without OpenGL, as chosen: the engine's request for
+    // an OpenGL context at start fails at once, and it finds no graphics
+    // backend of its own.
+    return openGlOff
+        && (message.text.startsWith(u"QXcbIntegration: Cannot create platform OpenGL context")
+            || message.text.startsWith(u"No suitable graphics backend found"));
+}
+
 void prepareEngine()
 {
     const Graphics graphics = graphicsFor({qgetenv(sceneGraphBackendVariable), qgetenv(x11OpenGlVariable)});
@@ -50,8 +77,9 @@ void prepareEngine()
     // OpenGL off on X11 that fails at once, with one line of warning.)
     if (graphics.sceneGraphBackend != "software")
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (graphics.x11OpenGl == "none" && !previousHandler)
-        previousHandler = qInstallMessageHandler(quietenExpectedOpenGlWarning);
+    openGlIsOff = graphics.sceneGraphBackend == "software" || graphics.x11OpenGl == "none";
+    if (!diagnosticsWanted(qgetenv(diagnosticsVariable)) && !previousHandler)
+        previousHandler = qInstallMessageHandler(quietenStartupNoise);
 }
 
 } // namespace webpane

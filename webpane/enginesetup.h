@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
+#include <QtGlobal>
 
 namespace webpane {
 
@@ -22,9 +24,28 @@ struct Graphics {
 // setting keeps both as they are.
 Graphics graphicsFor(const Graphics &user);
 
+// Whether the value of KALKORA_DIAGNOSTICS asks for the engine's diagnostics
+// on the terminal: anything but unset, empty or "0".
+bool diagnosticsWanted(const QByteArray &value);
+
+// A message of Qt or the engine on its way to the terminal.
+struct ConsoleMessage {
+    QtMsgType type = QtDebugMsg;
+    const char *category = nullptr;
+    QStringView text;
+};
+
+// Whether a message is one that every start prints though nothing is wrong:
+// the engine's report of its set-up, Qt's note that XDG_RUNTIME_DIR is not
+// set, and, when drawing in software or with OpenGL off on X11, the failed
+// request for an OpenGL context and the note that the engine found no
+// graphics backend.
+bool isStartupNoise(const ConsoleMessage &message, bool openGlOff);
+
 // Sets the web engine up for what the programs show, local documents, with
-// the drawing above; call it first thing in main(), before the application
-// object exists. The engine's sandbox stays as it is.
+// the drawing above, and keeps the start-up noise above off the terminal
+// unless KALKORA_DIAGNOSTICS asks for it; call it first thing in main(),
+// before the application object exists. The engine's sandbox stays as it is.
 void prepareEngine();
 
 } // namespace webpane

@@ -2,8 +2,10 @@
 # Builds the Debian package from a build tree into a temporary folder and
 # checks what a user's machine would get: the control fields with the
 # libraries found by dpkg-shlibdeps, the programs, the sample pages, menu
-# entries, icons and metainfo (through their validators), and the launchers,
-# run against stand-ins of the programs that report where they were started.
+# entries, icons and metainfo (through their validators), the manual pages,
+# and the launchers, run against stand-ins of the programs that report where
+# they were started. Last, lintian --pedantic must find no error and no
+# warning.
 #
 #   check-deb.sh BUILD_DIR CONTENT_DIR PACKAGE VERSION PROGRAM...
 set -u
@@ -75,9 +77,40 @@ check_files() {
     icon=$(sed -n 's/^Icon=//p' "$file")
     [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$(basename "$file"): no icon $icon"
   done
+  # An editor must not become the default for the types it opens: a menu
+  # entry without the key ranks 1.
+  for file in "$usr"/share/applications/*; do
+    grep -q '^MimeType=' "$file" || continue
+    rank=$(sed -n 's/^InitialPreference=//p' "$file")
+    [ -n "$rank" ] && [ "$rank" -lt 1 ] || fail "$(basename "$file"): opens files but ranks '${rank:-1}', not below 1"
+  done
   for file in "$usr"/share/metainfo/*; do
+    grep -q '<project_license>MIT</project_license>' "$file" || fail "$(basename "$file"): no project_license MIT"
+    # Its screenshot is kept in the repository, to be published below the homepage.
+    shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$file")
+    [ -n "$shot" ] && [ -f "$(dirname "$0")/../screenshots/$shot" ] \
+      || fail "$(basename "$file"): screenshot '$shot' not in packaging/screenshots (packaging/make-screenshots)"
     appstreamcli validate --no-net "$file" >"$work/appstream.log" 2>&1 \
       || { cat "$work/appstream.log"; fail "appstreamcli validate: $(basename "$file")"; }
+  done
+
+  for program in $programs; do
+    case $program in
+      formora) launcher=kalkora-formelsammlung ;;
+      ratgebo) launcher=kalkora-tipps ;;
+      blickel) launcher=kalkora-browser ;;
+    esac
+    for page in "$program" "$launcher"; do
+      man=$usr/share/man/man1/$page.1.gz
+      if [ ! -f "$man" ]; then
+        fail "no manual page usr/share/man/man1/$page.1.gz"
+      elif ! gzip -dc "$man" | grep -q "^$(echo "$page" | sed 's/-/\\\\-/g') \\\\- "; then
+        fail "$page.1.gz does not name $page"
+      fi
+    done
+  done
+  for file in copyright changelog.Debian.gz; do
+    [ -f "$usr/share/doc/$package/$file" ] || fail "no usr/share/doc/$package/$file"
   done
 
   (cd "$content" && find Formel HTML -type f) | while IFS= read -r page; do
@@ -135,9 +168,19 @@ check_launchers() {
   done
 }
 
+# Errors and warnings fail; information and pedantic notes are shown only.
+check_lintian() {
+  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/install-deps)"; return; }
+  lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+  status=$?
+  grep -v 'running with root privileges' "$work/lintian.log"
+  [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+}
+
 check_control_fields
 check_files
 check_launchers
+check_lintian
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -1,6 +1,9 @@
 #include "pathrules.h"
 #include "testprofile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace viewer;
@@ -21,6 +24,9 @@ private Q_SLOTS:
     void commandLineJoinsArgumentsWithBlanks_data();
     void commandLineJoinsArgumentsWithBlanks();
     void currentDirectoryIsAskedAnew();
+    void ownPagesWinOverInstalledOnes_data();
+    void ownPagesWinOverInstalledOnes();
+    void installedPagesLieBesideTheProgramsFolder();
 };
 
 void TestPathRules::collapsesPairsInOnePass_data()
@@ -166,6 +172,63 @@ void TestPathRules::currentDirectoryIsAskedAnew()
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QDir::fromNativeSeparators(asked), QDir(QDir::tempPath()).canonicalPath());
     QCOMPARE(QDir::fromNativeSeparators(currentDirectoryText()), before);
+}
+
+// Folders present below the working directory and below the installed pages
+// ("Formel", "HTML"; "datei:Formel" is a file of that name) decide where the
+// pages are looked for; the result names the root chosen.
+void TestPathRules::ownPagesWinOverInstalledOnes_data()
+{
+    QTest::addColumn<QStringList>("inWorkingDirectory");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("pageFolder");
+    QTest::addColumn<QString>("chosen");
+    const QStringList none;
+    const QStringList both{"Formel", "HTML"};
+    QTest::newRow("own pages") << both << both << "\\Formel" << "cwd";
+    QTest::newRow("own pages, installed ones missing") << both << none << "\\Formel" << "cwd";
+    QTest::newRow("no own pages") << none << both << "\\Formel" << "installed";
+    QTest::newRow("no own pages, folder with trailing backslash") << none << both << "\\HTML\\" << "installed";
+    QTest::newRow("only the other program's folder") << QStringList{"HTML"} << both << "\\Formel" << "installed";
+    QTest::newRow("a file, not a folder") << QStringList{"datei:Formel"} << both << "\\Formel" << "installed";
+    QTest::newRow("pages nowhere") << none << none << "\\Formel" << "cwd";
+    QTest::newRow("no installed pages known") << none << QStringList{"-"} << "\\Formel" << "cwd";
+}
+
+void TestPathRules::ownPagesWinOverInstalledOnes()
+{
+    QFETCH(QStringList, inWorkingDirectory);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, pageFolder);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto makeRoot = [&](const QString &name, const QStringList &entries) {
+        QDir root(dir.path());
+        root.mkdir(name);
+        for (const QString &entry : entries) {
+            if (entry.startsWith(u"datei:")) {
+                QFile file(root.filePath(name + u'/' + entry.mid(6)));
+                file.open(QIODevice::WriteOnly);
+            } else {
+                root.mkpath(name + u'/' + entry);
+            }
+        }
+        return root.filePath(name);
+    };
+    const QString cwd = makeRoot("cwd", inWorkingDirectory);
+    const QString pages = installed == QStringList{"-"} ? QString() : makeRoot("installed", installed);
+    const QString expected = chosen == u"cwd" ? cwd : pages;
+    QCOMPARE(pagesRoot(cwd, pageFolder, pages), expected);
+}
+
+// The installed programs lie in <prefix>/bin, their pages in
+// <prefix>/share/kalkora.
+void TestPathRules::installedPagesLieBesideTheProgramsFolder()
+{
+    const QDir programs(QCoreApplication::applicationDirPath());
+    QCOMPARE(QDir::fromNativeSeparators(installedPagesFolder()),
+             QDir::cleanPath(programs.filePath(QStringLiteral("../share/kalkora"))));
 }
 
 QTEST_GUILESS_MAIN(TestPathRules)

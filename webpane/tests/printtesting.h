@@ -2,7 +2,8 @@
 
 // What a printing test needs of the local print server: scripts/start-print-
 // server sets up a PDF printer as the default destination; its PDFs land in
-// $KALKORA_PRINT_OUT (or ~/PDF).
+// $KALKORA_PRINT_OUT (or ~/PDF). When it fails, scripts/test passes its
+// reason on in $KALKORA_NO_PRINT_SERVER and the test is skipped.
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,9 @@ namespace printtesting {
 // Why printing cannot be tested here, or an empty text when it can.
 inline QString whyNoPrinting()
 {
+    // scripts/test could not set the PDF printer up and says why.
+    if (const QString reason = qEnvironmentVariable("KALKORA_NO_PRINT_SERVER"); !reason.isEmpty())
+        return reason;
     if (QPrinterInfo::defaultPrinter().isNull())
         return QStringLiteral("no default printer: the print server is not running here (scripts/start-print-server)");
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
