@@ -54,6 +54,10 @@ bool isStartupNoise(const ConsoleMessage &message, bool openGlOff)
     // graphics backend found" when drawing in software, as intended).
     if (message.type == QtInfoMsg && category == "qt.webenginecontext")
         return true;
+    // The engine's own note on every local page, logged as if the page had
+    // said it; a page's real console messages pass.
+    if (category == "js" && message.text.startsWith(u"crbug/1173575, non-JS module files deprecated"))
+        return true;
     if (message.type != QtWarningMsg)
         return false;
     // Run as root or outside a desktop session; Qt makes a folder of its own.

@@ -119,6 +119,10 @@ void TestEngineSetup::startupNoiseStaysOffTheTerminal_data()
     QTest::newRow("no category") << int(QtWarningMsg) << QByteArray() << runtimeDir << true << true;
     QTest::newRow("a real failure") << int(QtWarningMsg) << QByteArray("default")
                                     << "QFile::open: No such file or directory" << true << false;
+    QTest::newRow("engine's note on local pages") << int(QtWarningMsg) << QByteArray("js")
+        << "crbug/1173575, non-JS module files deprecated. (:0)" << true << true;
+    QTest::newRow("a page's own console warning") << int(QtWarningMsg) << QByteArray("js")
+        << "Uncaught ReferenceError: x is not defined (file:///tmp/a.htm:3)" << true << false;
     QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray("default") << runtimeDir << true << false;
 }
 
