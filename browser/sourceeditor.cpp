@@ -61,6 +61,8 @@ qsizetype longestLine(QStringView text)
 SourceEditor::SourceEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
     m_normalFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (m_normalFont.pointSizeF() <= 0) // sized in pixels: zoom counts in points
+        m_normalFont.setPointSizeF(QFontInfo(m_normalFont).pointSizeF());
     QPlainTextEdit::setFont(m_normalFont);
     m_highlighter = new SourceHighlighter(document());
     m_highlighter->setPalette(palette());
@@ -114,8 +116,7 @@ void SourceEditor::addKeys()
 void SourceEditor::setPlainText(const QString &text)
 {
     chooseWrapping(text);
-    m_highlighter->startNewText(sourceLanguageFor(m_fileName, text));
-    QPlainTextEdit::setPlainText(text);
+    m_highlighter->replaceText(sourceLanguageFor(m_fileName, text), [&] { QPlainTextEdit::setPlainText(text); });
 }
 
 void SourceEditor::setFileName(const QString &name)

@@ -54,10 +54,26 @@ void SourceHighlighter::setLanguage(SourceLanguage language)
     rehighlight();
 }
 
-void SourceHighlighter::startNewText(SourceLanguage language)
+// QSyntaxHighlighter answers a change by colouring every block it touched
+// at once, which for a new text of 20 MB means a layout object for each of
+// its lines before the window may paint. So the new text goes in past the
+// highlighter, and the colours follow from the top in steps. Should the
+// connection ever not be found, the text is coloured the usual way.
+void SourceHighlighter::replaceText(SourceLanguage language, const std::function<void()> &replace)
 {
     m_language = language;
     m_waiting = QTextCursor();
+    const char *change = SIGNAL(contentsChange(int, int, int));
+    const char *reformat = SLOT(_q_reformatBlocks(int, int, int));
+    const bool detached = disconnect(document(), change, this, reformat);
+    replace();
+    if (!detached)
+        return;
+    connect(document(), change, this, reformat);
+    if (m_language == SourceLanguage::Plain)
+        return;
+    m_waiting = QTextCursor(document());
+    colourInBackground(); // the first screenful now, before the window paints
 }
 
 void SourceHighlighter::setPalette(const QPalette &palette)
@@ -75,7 +91,7 @@ void SourceHighlighter::setPalette(const QPalette &palette)
     at(SyntaxRole::FieldName) = coloured(hueOn(25, palette));
     at(SyntaxRole::Number) = coloured(hueOn(185, palette));
     at(SyntaxRole::String) = coloured(hueOn(130, palette));
-    if (document() && !document()->isEmpty())
+    if (document() && !document()->isEmpty() && m_language != SourceLanguage::Plain)
         rehighlight();
 }
 

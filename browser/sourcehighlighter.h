@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace browser {
 
@@ -26,9 +27,9 @@ public:
     explicit SourceHighlighter(QTextDocument *document);
 
     void setLanguage(SourceLanguage language);
-    // The language of a text about to replace the whole document, which
-    // the replacement itself then colours.
-    void startNewText(SourceLanguage language);
+    // Replaces the whole text by `replace`, coloured as `language`: the
+    // first screenful at once, the rest in the background.
+    void replaceText(SourceLanguage language, const std::function<void()> &replace);
     SourceLanguage language() const { return m_language; }
 
     void setPalette(const QPalette &palette);

@@ -32,6 +32,18 @@ SourceLanguage sourceLanguageFor(const QString &fileName, QStringView text)
 
 namespace {
 
+// A span right after one of the same role lengthens it.
+void addSpan(QList<SyntaxSpan> &spans, qsizetype start, qsizetype length, SyntaxRole role)
+{
+    if (length <= 0)
+        return;
+    if (!spans.isEmpty() && spans.last().role == role && spans.last().start + spans.last().length == start) {
+        spans.last().length += int(length);
+        return;
+    }
+    spans.append({int(start), int(length), role});
+}
+
 // --- markup (HTML, XML, SVG) ---
 
 // Where a markup line stands: the low four bits say what is open, the next
@@ -77,11 +89,7 @@ private:
         }
     }
 
-    void add(qsizetype start, qsizetype length, SyntaxRole role)
-    {
-        if (length > 0)
-            m_spans.append({int(start), int(length), role});
-    }
+    void add(qsizetype start, qsizetype length, SyntaxRole role) { addSpan(m_spans, start, length, role); }
 
     // Up to and with the closing mark, or to the end of the line.
     void untilEnd(QStringView mark, std::optional<SyntaxRole> body, SyntaxRole end, int after)
@@ -260,11 +268,7 @@ public:
     }
 
 private:
-    void add(qsizetype start, qsizetype length, SyntaxRole role)
-    {
-        if (length > 0)
-            m_spans.append({int(start), int(length), role});
-    }
+    void add(qsizetype start, qsizetype length, SyntaxRole role) { addSpan(m_spans, start, length, role); }
 
     void step()
     {
