@@ -143,35 +143,31 @@ void openBigText(Window &window, const WorkingDirectory &dir)
     }
     print("open a 20 MB text into the text pane", summarize(ms), runs);
 
-    // The text pane's part alone.
+    // The text pane's part alone, taking turns with a bare plain-text box
+    // as the text pane was before it coloured and numbered its lines (one
+    // after the other, so both meet the same load on the machine).
     const QString big = window.textPane()->toPlainText();
-    ms.clear();
-    for (int i = 0; i < runs; ++i) {
-        window.textPane()->setPlainText(QStringLiteral("klein"));
-        QElapsedTimer timer;
-        timer.start();
-        window.textPane()->setPlainText(big);
-        window.textPane()->repaint();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    print("  of which the text pane taking the text", summarize(ms), runs);
-
-    // The same text in a bare plain-text box, as the text pane was before
-    // it coloured and numbered its lines.
     QPlainTextEdit bare(window.textPane()->parentWidget());
     bare.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     bare.setGeometry(window.textPane()->geometry());
     bare.show();
-    ms.clear();
-    for (int i = 0; i < runs; ++i) {
-        bare.setPlainText(QStringLiteral("klein"));
+    std::vector<double> pane;
+    std::vector<double> bareMs;
+    const auto take = [&big](auto *edit, std::vector<double> &into) {
+        edit->setPlainText(QStringLiteral("klein"));
+        QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        bare.setPlainText(big);
-        bare.repaint();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        edit->setPlainText(big);
+        edit->repaint();
+        into.push_back(timer.nsecsElapsed() / 1e6);
+    };
+    for (int i = 0; i < runs; ++i) {
+        take(qobject_cast<browser::SourceEditor *>(window.textPane()), pane);
+        take(&bare, bareMs);
     }
-    print("  a bare QPlainTextEdit taking the same text", summarize(ms), runs);
+    print("  of which the text pane taking the text", summarize(pane), runs);
+    print("  a bare QPlainTextEdit taking the same text", summarize(bareMs), runs);
     bare.hide();
 
     // Colouring goes on in the background after the text shows.

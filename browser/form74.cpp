@@ -350,9 +350,9 @@ namespace {
 // The text pane's text as typed: one "\n" between lines (also where
 // Shift+Enter broke a line), every other character as it stands (the
 // plain-text view would turn no-break spaces into blanks).
-QString paneText(const QPlainTextEdit &pane)
+QString paneText(const SourceEditor &pane)
 {
-    QString text = pane.document()->toRawText();
+    QString text = pane.sourceText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;

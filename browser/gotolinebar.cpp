@@ -1,24 +1,17 @@
 #include "gotolinebar.h"
 
+#include "sourceeditor.h"
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
 
 namespace browser {
 
-void goToLine(QPlainTextEdit &editor, int line)
-{
-    const int number = qBound(1, line, editor.document()->blockCount());
-    QTextCursor cursor(editor.document()->findBlockByNumber(number - 1));
-    editor.setTextCursor(cursor);
-    editor.centerCursor();
-}
-
-GoToLineBar::GoToLineBar(QPlainTextEdit *editor) : QWidget(editor), m_editor(editor)
+GoToLineBar::GoToLineBar(SourceEditor *editor) : QWidget(editor), m_editor(editor)
 {
     setObjectName(QStringLiteral("goToLineBar"));
     setAutoFillBackground(true);
@@ -46,8 +39,8 @@ GoToLineBar::GoToLineBar(QPlainTextEdit *editor) : QWidget(editor), m_editor(edi
 
 void GoToLineBar::open()
 {
-    m_line->setRange(1, m_editor->document()->blockCount());
-    m_line->setValue(m_editor->textCursor().blockNumber() + 1);
+    m_line->setRange(1, m_editor->lineCount());
+    m_line->setValue(m_editor->currentLine());
     show();
     m_line->selectAll();
     m_line->setFocus(Qt::ShortcutFocusReason);
@@ -57,7 +50,7 @@ void GoToLineBar::open()
 void GoToLineBar::goToChosenLine()
 {
     m_line->interpretText();
-    goToLine(*m_editor, m_line->value());
+    m_editor->goToLine(m_line->value());
     Q_EMIT closeRequested();
 }
 

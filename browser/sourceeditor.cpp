@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -75,6 +76,7 @@ SourceEditor::SourceEditor(QWidget *parent) : QPlainTextEdit(parent)
     connect(m_goToLineBar, &GoToLineBar::closeRequested, this, &SourceEditor::closeBars);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SourceEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::scrollGutter);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::keepCursorOffPieceMarks);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::markCurrentLine);
     addKeys();
     updateMargins();
@@ -115,8 +117,9 @@ void SourceEditor::addKeys()
 
 void SourceEditor::setPlainText(const QString &text)
 {
-    chooseWrapping(text);
-    m_highlighter->replaceText(sourceLanguageFor(m_fileName, text), [&] { QPlainTextEdit::setPlainText(text); });
+    const QString shown = inPieces(text);
+    m_highlighter->replaceText(sourceLanguageFor(m_fileName, text), [&] { QPlainTextEdit::setPlainText(shown); });
+    m_lastCursorPosition = textCursor().position();
 }
 
 void SourceEditor::setFileName(const QString &name)
@@ -134,13 +137,183 @@ bool SourceEditor::isColouring() const
     return m_highlighter->isColouring();
 }
 
-// Wrapping a line of megabytes costs seconds at every key; such text is
-// shown unwrapped, with a scroll bar.
-void SourceEditor::chooseWrapping(const QString &text)
+// --- long lines in pieces ---
+
+// The text with every line longer than longestWholeLine broken into
+// pieces, each after the first behind a line break and the piece mark. A
+// piece ends after a blank or a ">" near its length where there is one. A
+// text that holds the mark itself is shown as it is.
+QString SourceEditor::inPieces(const QString &text)
 {
-    const LineWrapMode mode = longestLine(text) > longestWrappedLine ? NoWrap : WidgetWidth;
-    if (lineWrapMode() != mode)
-        setLineWrapMode(mode);
+    m_inPieces = longestLine(text) > longestWholeLine && !text.contains(pieceMark);
+    if (!m_inPieces)
+        return text;
+    QString shown;
+    shown.reserve(text.size() + text.size() / pieceLength * 2 + 2);
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', lineStart);
+        if (end < 0)
+            end = text.size();
+        qsizetype at = lineStart;
+        if (end - lineStart > longestWholeLine) {
+            while (end - at > pieceLength) {
+                qsizetype cut = at + pieceLength;
+                for (qsizetype i = cut; i > cut - pieceLength / 5; --i) {
+                    if (text[i - 1] == u' ' || text[i - 1] == u'>') {
+                        cut = i;
+                        break;
+                    }
+                }
+                if (text[cut - 1].isHighSurrogate())
+                    --cut;
+                shown += QStringView(text).mid(at, cut - at);
+                shown += u'\n';
+                shown += pieceMark;
+                at = cut;
+            }
+        }
+        shown += QStringView(text).mid(at, end - at);
+        if (end < text.size())
+            shown += u'\n';
+        lineStart = end + 1;
+    }
+    return shown;
+}
+
+QString SourceEditor::sourceText() const
+{
+    QString text = document()->toRawText();
+    if (m_inPieces) {
+        text.replace(QString(QChar::ParagraphSeparator) + pieceMark, QString());
+        text.remove(pieceMark);
+    }
+    return text;
+}
+
+bool SourceEditor::startsPiece(const QTextBlock &block) const
+{
+    return m_inPieces && block.isValid() && block.previous().isValid() && block.length() > 1 &&
+           document()->characterAt(block.position()) == pieceMark;
+}
+
+// Copies hold the lines as the file has them.
+QMimeData *SourceEditor::createMimeDataFromSelection() const
+{
+    if (!m_inPieces)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    QString text = textCursor().selectedText();
+    text.replace(QString(QChar::ParagraphSeparator) + pieceMark, QString());
+    text.remove(pieceMark);
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+// The cursor never rests in front of a piece mark, where typing would
+// split the line: coming from the right it goes to the end of the piece
+// before, otherwise behind the mark.
+void SourceEditor::keepCursorOffPieceMarks()
+{
+    if (!m_inPieces)
+        return;
+    const auto offMark = [this](int position, int before) {
+        const QTextBlock block = document()->findBlock(position);
+        if (position != block.position() || !startsPiece(block))
+            return position;
+        return before == position + 1 ? position - 1 : position + 1;
+    };
+    QTextCursor cursor = textCursor();
+    const int anchor = offMark(cursor.anchor(), -1);
+    const int position = offMark(cursor.position(), m_lastCursorPosition);
+    m_lastCursorPosition = position;
+    if (anchor == cursor.anchor() && position == cursor.position())
+        return;
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// Backspace right behind a piece mark takes the last character of the piece
+// before, Delete at a piece's end the first one of the next piece: the
+// break between pieces is no character of the text.
+bool SourceEditor::stepOverPieceBreak(QKeyEvent *event)
+{
+    const bool back = event->key() == Qt::Key_Backspace;
+    if (!m_inPieces || (!back && event->key() != Qt::Key_Delete) || textCursor().hasSelection() ||
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return false;
+    QTextCursor cursor = textCursor();
+    QTextBlock block = cursor.block();
+    bool moved = false;
+    if (back) {
+        while (cursor.position() == block.position() + 1 && startsPiece(block)) {
+            block = block.previous();
+            cursor.setPosition(block.position() + block.length() - 1);
+            moved = true;
+        }
+    } else {
+        while (cursor.position() == block.position() + block.length() - 1 && startsPiece(block.next())) {
+            block = block.next();
+            cursor.setPosition(block.position() + 1);
+            moved = true;
+        }
+    }
+    if (!moved)
+        return false;
+    m_lastCursorPosition = cursor.position();
+    back ? cursor.deletePreviousChar() : cursor.deleteChar();
+    setTextCursor(cursor);
+    event->accept();
+    return true;
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (!stepOverPieceBreak(event))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+// --- lines ---
+
+int SourceEditor::lineOfBlock(const QTextBlock &block) const
+{
+    if (!m_inPieces)
+        return block.blockNumber() + 1;
+    int line = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!startsPiece(b))
+            ++line;
+        if (b == block)
+            break;
+    }
+    return line;
+}
+
+int SourceEditor::lineCount() const
+{
+    return lineOfBlock(document()->lastBlock());
+}
+
+int SourceEditor::currentLine() const
+{
+    return lineOfBlock(textCursor().block());
+}
+
+void SourceEditor::goToLine(int line)
+{
+    const int wanted = qBound(1, line, lineCount());
+    QTextBlock block = document()->findBlockByNumber(wanted - 1);
+    if (m_inPieces) {
+        int counted = 0;
+        for (block = document()->begin(); block.isValid(); block = block.next()) {
+            if (!startsPiece(block) && ++counted == wanted)
+                break;
+        }
+    }
+    setTextCursor(QTextCursor(block));
+    centerCursor();
 }
 
 // --- the bars ---
@@ -279,7 +452,7 @@ void SourceEditor::contextMenuEvent(QContextMenuEvent *event)
 
 int SourceEditor::gutterWidth() const
 {
-    const int digits = qMax(2, int(QString::number(blockCount()).size()));
+    const int digits = qMax(2, int(QString::number(m_inPieces ? lineCount() : blockCount()).size()));
     return 8 + fontMetrics().horizontalAdvance(u'9') * digits;
 }
 
@@ -349,15 +522,18 @@ void SourceEditor::paintGutter(QPaintEvent *event)
     const int lineHeight = fontMetrics().height();
 
     QTextBlock block = firstVisibleBlock();
+    int line = lineOfBlock(block) - (startsPiece(block) ? 0 : 1);
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     while (block.isValid() && top <= event->rect().bottom()) {
         const qreal bottom = top + blockBoundingRect(block).height();
-        if (block.isVisible() && bottom >= event->rect().top()) {
+        const bool piece = startsPiece(block);
+        if (!piece)
+            ++line;
+        if (block.isVisible() && bottom >= event->rect().top() && !piece) {
             const bool isCurrent = block.blockNumber() == current;
             painter.setFont(isCurrent ? currentFont : font());
             painter.setPen(palette().color(isCurrent ? QPalette::Text : QPalette::PlaceholderText));
-            painter.drawText(0, qRound(top), textWidth, lineHeight, Qt::AlignRight,
-                             QString::number(block.blockNumber() + 1));
+            painter.drawText(0, qRound(top), textWidth, lineHeight, Qt::AlignRight, QString::number(line));
         }
         block = block.next();
         top = bottom;

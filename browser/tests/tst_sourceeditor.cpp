@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -98,7 +99,7 @@ private Q_SLOTS:
     void zoomKeysAndWheel();
     void contextMenuInGerman();
     void keysStayWithTheTextPane();
-    void longLinesAreNotWrapped();
+    void longLinesInPieces();
 };
 
 // --- colours ---
@@ -450,22 +451,82 @@ void TestSourceEditor::keysStayWithTheTextPane()
 
 // --- long lines ---
 
-void TestSourceEditor::longLinesAreNotWrapped()
+// A line of thousands of characters is shown in pieces; saving, typing at a
+// piece's edge, Backspace and Delete there, copying and undo all act on
+// the line as the file has it.
+void TestSourceEditor::longLinesInPieces()
 {
     QByteArray line = "<p>";
-    while (line.size() <= SourceEditor::longestWrappedLine)
+    while (line.size() <= 3 * SourceEditor::longestWholeLine)
         line += "<b>Kreis</b> ";
-    EditorWindow w(line + "\n");
-    QCOMPARE(w.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QVERIFY(w.editor()->horizontalScrollBar()->isVisible());
-    // The find bar sits between the text and the horizontal scroll bar.
-    QTest::keyClick(w.editor(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(w.findBar()->geometry().bottom() < w.editor()->horizontalScrollBar()->mapTo(w.editor(), QPoint(0, 0)).y());
+    const QByteArray bytes = "<html>\n" + line + "\n</html>\n";
+    EditorWindow w(bytes);
+    SourceEditor *editor = w.editor();
+    QTextDocument *document = editor->document();
+    QVERIFY(document->blockCount() > 10);
+    QCOMPARE(editor->lineCount(), 3);
+    QVERIFY(document->findBlockByNumber(2).length() <= SourceEditor::pieceLength + 2);
+    const auto save = [&] {
+        w.window->control<QPushButton>("Command3")->click();
+        return readBytes(w.dir.filePath(QStringLiteral("seite.htm")));
+    };
+    QCOMPARE(save(), bytes);
 
+    // typing where a piece starts: the cursor goes behind the mark
+    const QTextBlock second = document->findBlockByNumber(2);
+    const int cut = 7 + document->findBlockByNumber(1).length() - 1; // bytes before the second piece
+    editor->setTextCursor(QTextCursor(second));
+    typeKeys(editor, QStringLiteral("X"));
+    QByteArray expected = bytes;
+    expected.insert(cut, "X");
+    QCOMPARE(save(), expected);
+
+    // Backspace behind the mark takes the character before the break
+    QTextCursor atPiece(document->findBlockByNumber(2));
+    atPiece.setPosition(atPiece.position() + 1);
+    editor->setTextCursor(atPiece);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    expected.remove(cut - 1, 1);
+    QCOMPARE(save(), expected);
+
+    // Delete at a piece's end takes the character after the break
+    QTextCursor atEnd(document->findBlockByNumber(1));
+    atEnd.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(atEnd);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    expected.remove(cut - 1, 1); // "X" came right after the break
+    QCOMPARE(save(), expected);
+
+    // Enter at a piece's start makes a real line end; undo takes it back
+    editor->setTextCursor(QTextCursor(document->findBlockByNumber(3)));
+    const int offset = editor->textCursor().position() - 4; // behind two breaks and two marks
+    QTest::keyClick(editor, Qt::Key_Return);
+    QByteArray withBreak = expected;
+    withBreak.insert(offset, "\n");
+    QCOMPARE(save(), withBreak);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(save(), expected);
+
+    // a copy across a break holds the line as it is
+    QTextCursor across(document->findBlockByNumber(4));
+    across.setPosition(across.position() - 5);
+    across.setPosition(across.position() + 10, QTextCursor::KeepAnchor);
+    editor->setTextCursor(across);
+    editor->copy();
+    QCOMPARE(QApplication::clipboard()->text().size(), 8);
+    QVERIFY(!QApplication::clipboard()->text().contains(u'\n'));
+
+    // line numbers and Gehe zu Zeile count the file's lines
+    editor->goToLine(3);
+    QCOMPARE(editor->textCursor().block().text(), u"</html>"_s);
+    QCOMPARE(editor->currentLine(), 3);
+
+    // a text with short lines is shown as it is
     w.window->dialogs->openName = w.dir.filePath(QStringLiteral("kurz.htm"));
-    writeBytes(w.window->dialogs->openName, "<p>kurz</p>\n");
+    writeBytes(w.window->dialogs->openName, "<p>kurz</p>\n<p>zwei</p>\n");
     w.window->action("Öffnen")->trigger();
-    QCOMPARE(w.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(document->blockCount(), 2);
+    QCOMPARE(editor->lineCount(), 2);
 }
 
 QTEST_MAIN(TestSourceEditor)
