@@ -2,15 +2,23 @@
 // - one splitter move while a page is shown (the drag must follow the
 //   pointer at full frame rate: a few ms at most);
 // - Refresh on a 1 MB page: from the click until the pane has loaded it;
-// - opening a 20 MB text file into the text pane.
+// - opening a 20 MB text file into the text pane (coloured, with line
+//   numbers), beside a bare QPlainTextEdit taking the same text;
+// - typing one character in a 1 MB page;
+// - a 4 MB page on one line: opening it, and typing in it.
 // Prints medians and worst cases; never fails on time.
+// `bench_blickel text` runs the text pane's figures only.
 
 #include "browsertesting.h"
 #include "enginesetup.h"
 
+#include "sourceeditor.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QPushButton>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cstdio>
@@ -135,18 +143,105 @@ void openBigText(Window &window, const WorkingDirectory &dir)
     }
     print("open a 20 MB text into the text pane", summarize(ms), runs);
 
-    // The text pane's part alone.
+    // The text pane's part alone, taking turns with a bare plain-text box
+    // as the text pane was before it coloured and numbered its lines (one
+    // after the other, so both meet the same load on the machine).
     const QString big = window.textPane()->toPlainText();
-    ms.clear();
-    for (int i = 0; i < runs; ++i) {
-        window.textPane()->setPlainText(QStringLiteral("klein"));
+    QPlainTextEdit bare(window.textPane()->parentWidget());
+    bare.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    bare.setGeometry(window.textPane()->geometry());
+    bare.show();
+    std::vector<double> pane;
+    std::vector<double> bareMs;
+    const auto take = [&big](auto *edit, std::vector<double> &into) {
+        edit->setPlainText(QStringLiteral("klein"));
+        QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        window.textPane()->setPlainText(big);
-        window.textPane()->repaint();
+        edit->setPlainText(big);
+        edit->repaint();
+        into.push_back(timer.nsecsElapsed() / 1e6);
+    };
+    for (int i = 0; i < runs; ++i) {
+        take(qobject_cast<browser::SourceEditor *>(window.textPane()), pane);
+        take(&bare, bareMs);
+    }
+    print("  of which the text pane taking the text", summarize(pane), runs);
+    print("  a bare QPlainTextEdit taking the same text", summarize(bareMs), runs);
+    bare.hide();
+
+    // Colouring goes on in the background after the text shows.
+    auto *editor = qobject_cast<browser::SourceEditor *>(window.textPane());
+    QElapsedTimer timer;
+    timer.start();
+    while (editor && editor->isColouring())
+        QApplication::processEvents();
+    std::printf("%-46s %8.0f ms after the last open\n", "  colours complete in the background", timer.nsecsElapsed() / 1e6);
+}
+
+// Single keys typed into the text pane, each with the repaint it causes.
+Figures typeKeys(Window &window, int keys)
+{
+    QPlainTextEdit *pane = window.textPane();
+    pane->setFocus();
+    std::vector<double> ms;
+    for (int i = 0; i < keys; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(pane, Qt::Key_X);
+        QApplication::processEvents();
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
-    print("  of which the text pane taking the text", summarize(ms), runs);
+    return summarize(ms);
+}
+
+void typeInBigPage(Window &window, const WorkingDirectory &dir)
+{
+    QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Groß</title></head><body>\n";
+    while (page.size() < 1024 * 1024)
+        page += "<p class=\"f\">Die Fläche eines Kreises ist A = &pi; &middot; r&sup2;. Zeile " +
+                QByteArray::number(page.size()) + "</p>\n";
+    page += "</body></html>\n";
+    writeBytes(dir.filePath("tippen.htm"), page);
+    window.dialogs->openName = dir.filePath("tippen.htm");
+    window.action("ntext")->trigger();
+    window.action("Öffnen")->trigger();
+    QPlainTextEdit *pane = window.textPane();
+    QTextCursor middle(pane->document()->findBlockByNumber(pane->document()->blockCount() / 2));
+    pane->setTextCursor(middle);
+    pane->centerCursor();
+    QApplication::processEvents();
+    const int keys = 200;
+    print("type a key in a 1 MB page (middle)", typeKeys(window, keys), keys);
+}
+
+void oneLongLine(Window &window, const WorkingDirectory &dir)
+{
+    QByteArray page = "<html><body>";
+    while (page.size() < 4 * 1024 * 1024)
+        page += "<span class=\"x\">Kreis</span> A = &pi; r&sup2; ";
+    page += "</body></html>";
+    writeBytes(dir.filePath("eine-zeile.htm"), page);
+    window.dialogs->openName = dir.filePath("eine-zeile.htm");
+    window.action("ueber")->trigger();
+
+    std::vector<double> ms;
+    const int runs = 2;
+    for (int i = 0; i < runs; ++i) {
+        window.action("neu")->trigger();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        window.action("Öffnen")->trigger();
+        window.form.repaint();
+        QApplication::processEvents();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("open a 4 MB page that is one line", summarize(ms), runs);
+    const int keys = 5;
+    print("type a key in that line (start)", typeKeys(window, keys), keys);
+    window.textPane()->moveCursor(QTextCursor::End);
+    print("type a key in that line (end)", typeKeys(window, keys), keys);
 }
 
 } // namespace
@@ -160,8 +255,14 @@ int main(int argc, char **argv)
     window.form.resize(900, 700);
     if (!QTest::qWaitForWindowExposed(&window.form))
         std::printf("the window did not appear\n");
-    refreshBigPage(window, dir);
-    splitterMoves(window);
+    window.dialogs->answer = browser::CommonDialog::Answer::Discard; // typed text is thrown away
+    const bool textOnly = argc > 1 && QByteArrayView(argv[1]) == "text";
+    if (!textOnly) {
+        refreshBigPage(window, dir);
+        splitterMoves(window);
+    }
     openBigText(window, dir);
+    typeInBigPage(window, dir);
+    oneLongLine(window, dir);
     return 0;
 }

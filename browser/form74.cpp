@@ -3,13 +3,13 @@
 #include "browserinfo.h"
 #include "commandline.h"
 #include "newpage.h"
+#include "sourceeditor.h"
 
 #include "pagepane.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -158,9 +158,8 @@ void Form74::createControls()
     m_pane.widget()->setObjectName(QStringLiteral("WebBrowser1"));
     m_pane.widget()->setVisible(true);
 
-    RichTextBox1 = new QPlainTextEdit(m_surface);
+    RichTextBox1 = new SourceEditor(m_surface);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
-    RichTextBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setText(QStringLiteral("Anzeige HTML"));
     RichTextBox1->viewport()->setMouseTracking(true);
     RichTextBox1->viewport()->installEventFilter(this);
@@ -275,6 +274,7 @@ void Form74::showDocument(const QString &name)
 {
     const QString text = m_document.read(name);
     Text1->setText(name);
+    RichTextBox1->setFileName(name);
     setText(text);
     m_pane.navigate(name);
 }
@@ -350,9 +350,9 @@ namespace {
 // The text pane's text as typed: one "\n" between lines (also where
 // Shift+Enter broke a line), every other character as it stands (the
 // plain-text view would turn no-break spaces into blanks).
-QString paneText(const QPlainTextEdit &pane)
+QString paneText(const SourceEditor &pane)
 {
-    QString text = pane.document()->toRawText();
+    QString text = pane.sourceText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;

@@ -13,7 +13,6 @@
 class QAction;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace webpane {
@@ -23,6 +22,7 @@ class PagePane;
 namespace browser {
 
 class BrowserInfo;
+class SourceEditor;
 class WindowSurface;
 
 // blickel's main window: one document shown twice, rendered in the browser
@@ -108,7 +108,7 @@ private:
     QLineEdit *Text1 = nullptr;
     QWidget *Picture1 = nullptr;
     webpane::PagePane *WebBrowser1 = nullptr;
-    QPlainTextEdit *RichTextBox1 = nullptr;
+    SourceEditor *RichTextBox1 = nullptr;
 
     QMenu *Datei = nullptr;
     QAction *neu = nullptr;
