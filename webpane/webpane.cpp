@@ -1,11 +1,14 @@
 #include "webpane.h"
 
+#include "pagefinder.h"
+#include "pagezoom.h"
 #include "pathtext.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPageLayout>
 #include <QProcess>
+#include <QShortcut>
 #include <QPrinterInfo>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -34,6 +37,25 @@ WebPane::WebPane(QWidget *parent)
     m_column->addLayout(m_stack, 1);
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
+    m_finder = new PageFinder(*this, *m_view, *m_column);
+    m_zoom = new PageZoom(*this, *m_view);
+    addHistoryKeys();
+}
+
+// Alt+Left and Alt+Right walk the history while the focus is in the pane.
+void WebPane::addHistoryKeys()
+{
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &WebPane::goBack},
+                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &WebPane::goForward}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
+    }
+}
+
+void WebPane::highlightWhenShown(const QString &text)
+{
+    m_finder->highlightWhenShown(text, m_requested);
 }
 
 WebPane::~WebPane() = default;
@@ -57,7 +79,8 @@ QString WebPane::message() const
 void WebPane::navigate(const QString &pathText)
 {
     m_stack->setCurrentWidget(m_view);
-    m_view->load(pathTextToUrl(pathText, QDir::currentPath()));
+    m_requested = pathTextToUrl(pathText, QDir::currentPath());
+    m_view->load(m_requested);
 }
 
 bool WebPane::goBack()
