@@ -139,7 +139,7 @@ void TestFormoraPages::searchWithoutHitSaysSo()
     window.load(QString());
     window.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QListWidget *results = searchFor(window, QStringLiteral("Quaternionen"));
+    QListWidget *results = searchFor(window, QStringLiteral("Zauberstab"));
     QTRY_COMPARE_WITH_TIMEOUT(rows(results), QStringList(QStringLiteral("Keine Treffer")), 10000);
 }
 
