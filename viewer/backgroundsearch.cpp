@@ -13,8 +13,10 @@ BackgroundSearch::BackgroundSearch(QObject *parent)
 
 BackgroundSearch::~BackgroundSearch()
 {
+    // The index goes on its own thread, after the work under way there; a
+    // build under way stops at the next page.
     m_stopping = true;
-    QMetaObject::invokeMethod(m_worker, [this] { m_index.reset(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [this] { m_index.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;

@@ -4,20 +4,42 @@ namespace viewer {
 
 namespace {
 
-// A letter without its accent; the umlauts come out as their base vowel.
-QChar baseLetter(QChar c)
+// A letter in small case without its accent; the umlauts come out as their
+// base vowel.
+QChar foldedLetter(QChar c)
 {
-    if (c.unicode() < 0x80 || !c.isLetter())
-        return c;
-    if (c.decompositionTag() != QChar::Canonical)
-        return c;
-    const QString parts = c.decomposition();
-    return parts.isEmpty() ? c : parts.front();
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? QChar(u + ('a' - 'A')) : c;
+    const QChar small = c.toLower();
+    if (!small.isLetter() || small.decompositionTag() != QChar::Canonical)
+        return small;
+    const QString parts = small.decomposition();
+    return parts.isEmpty() ? small : parts.front();
 }
 
 bool isVowelBeforeE(QChar c)
 {
     return c == u'a' || c == u'o' || c == u'u';
+}
+
+// One step of folding: the character at `at` (and an "e" after a/o/u)
+// becomes one or two folded characters. Returns how many characters of the
+// text it took.
+int foldStep(QStringView text, qsizetype at, QChar out[2], int &outCount)
+{
+    const QChar c = text[at];
+    if (c == u'ß' || c == QChar(0x1E9E)) { // ß and its capital
+        out[0] = out[1] = u's';
+        outCount = 2;
+        return 1;
+    }
+    out[0] = foldedLetter(c);
+    outCount = 1;
+    // "ae", "oe", "ue" written for the umlauts: the "e" goes.
+    if (isVowelBeforeE(out[0]) && at + 1 < text.size() && (text[at + 1] == u'e' || text[at + 1] == u'E'))
+        return 2;
+    return 1;
 }
 
 } // namespace
@@ -36,27 +58,48 @@ FoldedText foldForSearch(QStringView text)
     FoldedText folded;
     folded.text.reserve(text.size());
     folded.origin.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'ß' || c == QChar(0x1E9E)) { // ß and its capital
-            folded.text.append(QLatin1StringView("ss"));
+    QChar out[2];
+    int outCount = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const int taken = foldStep(text, i, out, outCount);
+        for (int k = 0; k < outCount; ++k) {
+            folded.text.append(out[k]);
             folded.origin.append(i);
-            folded.origin.append(i);
-            continue;
         }
-        const QChar letter = baseLetter(c.toLower());
-        folded.text.append(letter);
-        folded.origin.append(i);
-        // "ae", "oe", "ue" written for the umlauts: the "e" goes.
-        if (isVowelBeforeE(letter) && i + 1 < text.size() && text[i + 1].toLower() == u'e')
-            ++i;
+        i += taken;
     }
     return folded;
 }
 
 QString foldedForSearch(QStringView text)
 {
-    return foldForSearch(text).text;
+    QString folded;
+    folded.reserve(text.size());
+    QChar out[2];
+    int outCount = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        i += foldStep(text, i, out, outCount);
+        folded.append(out, outCount);
+    }
+    return folded;
+}
+
+QStringView originalOfFolded(QStringView text, qsizetype from, qsizetype length)
+{
+    QChar out[2];
+    int outCount = 0;
+    qsizetype folded = 0;
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        if (begin < 0 && folded >= from)
+            begin = i;
+        if (begin >= 0 && folded >= from + length)
+            return text.mid(begin, i - begin);
+        const int taken = foldStep(text, i, out, outCount);
+        folded += outCount;
+        i += taken;
+    }
+    return begin < 0 ? QStringView() : text.mid(begin);
 }
 
 } // namespace viewer

@@ -25,4 +25,8 @@ struct FoldedText {
 FoldedText foldForSearch(QStringView text);
 QString foldedForSearch(QStringView text);
 
+// The part of `text` that folds to its folded characters [from, from +
+// length), without folding more of the text than that needs.
+QStringView originalOfFolded(QStringView text, qsizetype from, qsizetype length);
+
 } // namespace viewer

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,19 +46,17 @@ QString likePattern(const QString &folded)
     return u'%' + escaped + u'%';
 }
 
-// The original words that the longest term matched in a section's texts.
-QString foundText(const QList<SearchTerm> &terms, std::initializer_list<QStringView> texts)
+// The original words that the longest term matched in a section's texts,
+// each given with its folded form.
+QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pair<QString, QString>> texts)
 {
     const auto longest = std::max_element(terms.begin(), terms.end(), [](const auto &a, const auto &b) {
         return a.folded.size() < b.folded.size();
     });
-    for (QStringView text : texts) {
-        const FoldedText folded = foldForSearch(text);
-        const qsizetype at = folded.text.indexOf(longest->folded);
-        if (at >= 0) {
-            const auto [begin, end] = folded.originalSpan(at, longest->folded.size(), text.size());
-            return text.mid(begin, end - begin).toString();
-        }
+    for (const auto &[original, folded] : texts) {
+        const qsizetype at = folded.indexOf(longest->folded);
+        if (at >= 0)
+            return originalOfFolded(original, at, longest->folded.size()).toString();
     }
     return longest->typed;
 }
@@ -193,6 +192,50 @@ bool SearchIndex::addPage(const QString &fileName, const PageText &page)
     return true;
 }
 
+// The best `limit` sections that meet the conditions, each with its folded
+// heading, in the order of relevance (bm25; without index terms, page order).
+// `texts` names the folded columns the LIKE patterns look into.
+QList<SearchIndex::Row> SearchIndex::bestRows(const Conditions &conditions, const QString &texts, int limit) const
+{
+    QStringList where;
+    QVariantList values;
+    if (!conditions.match.isEmpty()) {
+        where << QStringLiteral("words MATCH ?");
+        values << conditions.match;
+    }
+    for (const QString &pattern : conditions.likes) {
+        where << QStringLiteral("(%1) LIKE ? ESCAPE '\\'").arg(texts);
+        values << pattern;
+    }
+    const QString relevance = conditions.match.isEmpty() ? QStringLiteral("rowid")
+                                                         : QStringLiteral("bm25(words, 10.0, 5.0, 1.0)");
+    // Ranked on the index alone; only the best rows are read whole.
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
+                                 " FROM (SELECT rowid AS id, %1 AS score FROM words WHERE %2 ORDER BY score LIMIT %3) top"
+                                 " JOIN sections s ON s.id = top.id JOIN words w ON w.rowid = top.id"
+                                 " ORDER BY top.score")
+                      .arg(relevance, where.join(QLatin1StringView(" AND ")))
+                      .arg(limit));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    QList<Row> rows;
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        Row row;
+        row.id = query.value(0).toLongLong();
+        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                   query.value(4).toString(), {}};
+        row.body = query.value(5).toString();
+        row.foldedHeading = query.value(6).toString();
+        row.foldedBody = query.value(7).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
 QList<SearchHit> SearchIndex::search(QStringView text, int limit) const
 {
     const QList<SearchTerm> terms = parseSearchText(text);
@@ -200,53 +243,42 @@ QList<SearchHit> SearchIndex::search(QStringView text, int limit) const
         return {};
 
     QStringList matchTerms;
-    QStringList conditions;
-    QVariantList values;
+    QStringList likes;
     for (const SearchTerm &term : terms) {
-        if (term.folded.size() >= shortestIndexedTerm) {
+        if (term.folded.size() >= shortestIndexedTerm)
             matchTerms << quotedForMatch(term.folded);
-        } else {
-            conditions << QStringLiteral("(w.title || ' ' || w.heading || ' ' || w.body) LIKE ? ESCAPE '\\'");
-            values << likePattern(term.folded);
-        }
+        else
+            likes << likePattern(term.folded);
     }
-    if (!matchTerms.isEmpty()) {
-        conditions.prepend(QStringLiteral("words MATCH ?"));
-        values.prepend(matchTerms.join(u' '));
-    }
-    // More rows than shown, so that title and heading hits further down the
-    // relevance order can still move up.
-    const int candidates = limit * 4;
-    const QString order = matchTerms.isEmpty() ? QStringLiteral("w.rowid")
-                                               : QStringLiteral("bm25(words, 10.0, 5.0, 1.0)");
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.page, s.anchor, s.pageTitle, s.heading, s.body, w.title, w.heading"
-                                 " FROM words w JOIN sections s ON s.id = w.rowid WHERE %1"
-                                 " ORDER BY %2 LIMIT %3")
-                      .arg(conditions.join(QLatin1StringView(" AND ")), order)
-                      .arg(candidates));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return {};
+    const QString allTerms = matchTerms.join(u' ');
+    const QString everywhere = QStringLiteral("title || ' ' || heading || ' ' || body");
+    const QString headings = QStringLiteral("title || ' ' || heading");
 
-    // Sections whose heading holds every term first, then those whose page
-    // title does, each group in the order of relevance.
-    QList<SearchHit> byPlace[3];
-    while (query.next()) {
-        SearchHit hit{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                      query.value(3).toString(), {}};
-        const QString body = query.value(4).toString();
-        hit.found = foundText(terms, {body, hit.section, hit.pageTitle});
-        const int place = holdsEveryTerm(query.value(6).toString(), terms)   ? 0
-                          : holdsEveryTerm(query.value(5).toString(), terms) ? 1
-                                                                             : 2;
-        byPlace[place].append(hit);
+    // First the sections whose heading or page title holds every term (those
+    // with the heading first), then the others by relevance.
+    QList<Row> inHeadings = bestRows(
+        {allTerms.isEmpty() ? QString() : QStringLiteral("{title heading} : (%1)").arg(allTerms), likes}, headings,
+        limit);
+    std::stable_partition(inHeadings.begin(), inHeadings.end(),
+                          [&](const Row &row) { return holdsEveryTerm(row.foldedHeading, terms); });
+    QSet<qint64> taken;
+    for (const Row &row : inHeadings)
+        taken.insert(row.id);
+    QList<Row> rows = inHeadings;
+    for (const Row &row : bestRows({allTerms, likes}, everywhere, limit + int(taken.size()))) {
+        if (!taken.contains(row.id))
+            rows.append(row);
     }
-    QList<SearchHit> hits = byPlace[0] + byPlace[1] + byPlace[2];
-    if (hits.size() > limit)
-        hits.resize(limit);
+    if (rows.size() > limit)
+        rows.resize(limit);
+
+    QList<SearchHit> hits;
+    for (Row &row : rows) {
+        row.hit.found = foundText(terms, {{row.body, row.foldedBody},
+                                          {row.hit.section, row.foldedHeading},
+                                          {row.hit.pageTitle, foldedForSearch(row.hit.pageTitle)}});
+        hits.append(row.hit);
+    }
     return hits;
 }
 

@@ -58,6 +58,20 @@ public:
     QList<SearchHit> search(QStringView text, int limit = 200) const;
 
 private:
+    struct Row {
+        qint64 id = 0;
+        SearchHit hit;
+        QString body;
+        QString foldedHeading;
+        QString foldedBody;
+    };
+    // What a search asks of the database: an FTS5 query for the terms the
+    // index can find, LIKE patterns for the shorter ones.
+    struct Conditions {
+        QString match;
+        QStringList likes;
+    };
+    QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
     bool run(const QString &statement);
     void beginBatch();
     void endBatch();
