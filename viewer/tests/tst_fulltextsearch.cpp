@@ -21,6 +21,7 @@ private Q_SLOTS:
     void rowOpensPageAtAnchorWithWordHighlighted();
     void typingSearchesAfterAPause();
     void noHitSaysSo();
+    void searchBeforeTheIndexIsReadyWaitsForIt();
     void everyPageOfTheFolderIsFound();
     void ownBackgroundsKeepTheirTextReadable();
 };
@@ -175,6 +176,25 @@ void TestFullTextSearch::noHitSaysSo()
     QTest::mouseClick(tab.results->viewport(), Qt::LeftButton, {},
                       tab.results->visualItemRect(tab.results->item(0)).center());
     QCOMPARE(f.pane->calls, QStringList()); // the note opens nothing
+}
+
+void TestFullTextSearch::searchBeforeTheIndexIsReadyWaitsForIt()
+{
+    // Enough pages that the index is still being built when the first key comes.
+    QMap<QString, QByteArray> pages = formulaPages;
+    QByteArray filler;
+    for (int i = 0; i < 400; ++i)
+        filler += "<p>Zeile " + QByteArray::number(i) + " mit etwas Text über Figuren und Körper.</p>";
+    for (int page = 0; page < 400; ++page)
+        pages.insert(QStringLiteral("Formel/seite%1.htm").arg(page),
+                     "<html><head><title>Seite</title></head><body>" + filler + "</body></html>");
+    ViewerFixture f(testprofile::formula, {}, pages);
+    if (f.window->fullTextSearch().index().isReady())
+        QSKIP("the index was built before the first key");
+    const SearchTab tab = openSearchTab(f);
+    search(tab, "heron");
+    QCOMPARE(rows(tab.results), QStringList{"Der Suchindex wird aufgebaut …"});
+    QTRY_COMPARE_WITH_TIMEOUT(rows(tab.results), QStringList{"Ebene Figuren – Formel des Heron"}, 30000);
 }
 
 void TestFullTextSearch::everyPageOfTheFolderIsFound()
