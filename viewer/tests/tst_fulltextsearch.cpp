@@ -93,6 +93,7 @@ void TestFullTextSearch::searchIsTheThirdTab()
     const SearchTab tab = openSearchTab(f);
     QVERIFY(tab.box->isVisible() && tab.button->isVisible() && tab.results->isVisible());
     QCOMPARE(tab.button->text(), "Suchen");
+    QVERIFY(tab.button->fontMetrics().horizontalAdvance(tab.button->text()) + 8 <= tab.button->width());
     // Placed as the Index tab's controls: the box and button in one row, the
     // list below them as wide and as high as the keyword list.
     auto *keywords = f.control<QListWidget>("List1");
