@@ -127,7 +127,10 @@ bool KeywordIndex::eventFilter(QObject *watched, QEvent *event)
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
         m_inputMode = PressedOnList;
         m_mousePressOnList = true;
-    } else if (watched == m_list.viewport() && type == QEvent::MouseButtonRelease) {
+    } else if (watched == m_list.viewport()
+               && (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
+        // A drag moves the selection item by item: each move is a click of
+        // its own, also when the press itself hit no item.
         m_mousePressOnList = false;
     } else if (watched == &m_searchBox && (type == QEvent::KeyPress || isTyping(event))) {
         m_inputMode = TypedInSearchBox;

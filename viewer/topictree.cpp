@@ -60,6 +60,17 @@ void TopicTree::openSelectedTopic()
     m_opener.openPages(m_opener.folder(), caption, m_pageTable);
 }
 
+// A press beside every node would make the tree drop its selection, and the
+// release would then have no node to open again: the tree does not see it.
+bool TopicTree::pressesBlankSpace(QEvent *event)
+{
+    const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+    if (m_tree.indexAt(at).isValid())
+        return false;
+    m_tree.setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
 bool TopicTree::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_tree.viewport())
@@ -69,8 +80,12 @@ bool TopicTree::eventFilter(QObject *watched, QEvent *event)
     // double-click sends a second release, which is not a click of its own.
     if (event->type() == QEvent::MouseButtonPress) {
         m_releaseEndsDoubleClick = false;
+        if (pressesBlankSpace(event))
+            return true;
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         m_releaseEndsDoubleClick = true;
+        if (pressesBlankSpace(event))
+            return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         if (m_releaseEndsDoubleClick)
             m_releaseEndsDoubleClick = false;

@@ -42,6 +42,7 @@ protected:
 
 private:
     QTreeWidgetItem *selectedNode() const;
+    bool pressesBlankSpace(QEvent *event);
 
     QTreeWidget &m_tree;
     std::span<const PageLink> m_pageTable;

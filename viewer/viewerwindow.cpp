@@ -1,5 +1,6 @@
 #include "viewerwindow.h"
 
+#include "fulltextsearch.h"
 #include "icons.h"
 #include "imagelist.h"
 #include "keywordindex.h"
@@ -39,6 +40,10 @@ constexpr DesignRect topicTree{60, 420, 3015, 4575};
 constexpr DesignRect searchBox{120, 420, 2535, 315};
 constexpr DesignRect okButton{2700, 420, 375, 315};
 constexpr DesignRect keywordList{120, 840, 2955, 4155};
+// The tab "Suche" as the tab "Index", its button wide enough for its caption.
+constexpr DesignRect fullTextBox{120, 420, 2055, 315};
+constexpr DesignRect fullTextButton{2220, 420, 855, 315};
+constexpr DesignRect fullTextList = keywordList;
 
 constexpr QRgb listDesignColour = qRgb(253, 254, 201);
 constexpr int buttonIconPixels = 22;
@@ -55,10 +60,15 @@ void placeOnTab(QWidget *control, const DesignRect &r, QPoint pageOrigin)
     control->move(QPoint(twips::toPixels(r.left), twips::toPixels(r.top)) - pageOrigin);
 }
 
+// A background of our own comes with a text colour that can be read on it,
+// whatever the desktop's theme makes of the rest.
 void setBackground(QWidget *control, QColor colour)
 {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, colour);
+    const bool light = colour.lightnessF() > 0.5;
+    palette.setColor(QPalette::Text, light ? Qt::black : Qt::white);
+    palette.setColor(QPalette::PlaceholderText, light ? QColor(0x70, 0x70, 0x70) : QColor(0xa0, 0xa0, 0xa0));
     control->setPalette(palette);
 }
 
@@ -111,6 +121,8 @@ ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane
     m_topicTree = new TopicTree(*TreeView1, profile.treePageTable, m_opener, this);
     m_keywordIndex = new KeywordIndex(*Text1, *List1, *Command4, profile.keywordPageTable,
                                       m_opener, this);
+    m_fullTextSearch = new FullTextSearch(*m_searchText, *m_searchButton, *m_searchResults, pane,
+                                          m_opener, this);
 
     connect(Command1, &QPushButton::clicked, this, &ViewerWindow::goBack);
     connect(Command2, &QPushButton::clicked, this, &ViewerWindow::goForward);
@@ -121,6 +133,7 @@ ViewerWindow::~ViewerWindow()
 {
     // The handlers go first: they use the page opener, a member that is gone
     // before the base class deletes the controls.
+    delete m_fullTextSearch;
     delete m_keywordIndex;
     delete m_topicTree;
 }
@@ -157,19 +170,21 @@ void ViewerWindow::createTabs()
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setTabPosition(QTabWidget::North);
     SSTab1->setUsesScrollButtons(false);
-    SSTab1->tabBar()->setExpanding(true); // both tabs in one row
+    SSTab1->tabBar()->setExpanding(true); // all tabs in one row
     SSTab1->tabBar()->setFont(boldLabelFont());
     place(SSTab1, tabContainer);
 
     QWidget *structurePage = createStructurePage();
     QWidget *indexPage = createIndexPage();
+    QWidget *searchPage = createSearchPage();
     SSTab1->addTab(structurePage, QStringLiteral("Struktur"));
     SSTab1->addTab(indexPage, QStringLiteral("Index"));
+    SSTab1->addTab(searchPage, QStringLiteral("Suche"));
     SSTab1->setCurrentIndex(0);
 
     // The container lays out its tab strip and pages itself; the controls
     // follow whenever a page or the page stack moves or a page is shown.
-    for (QWidget *page : {structurePage, indexPage})
+    for (QWidget *page : {structurePage, indexPage, searchPage})
         page->installEventFilter(this);
     if (auto *stack = SSTab1->findChild<QStackedWidget *>())
         stack->installEventFilter(this);
@@ -214,6 +229,28 @@ QWidget *ViewerWindow::createIndexPage()
     return indexPage;
 }
 
+QWidget *ViewerWindow::createSearchPage()
+{
+    auto *searchPage = new QWidget;
+    searchPage->setObjectName(QStringLiteral("Suche"));
+    m_searchText = new QLineEdit(searchPage);
+    m_searchText->setObjectName(QStringLiteral("searchText"));
+    m_searchText->setPlaceholderText(QStringLiteral("Suchbegriff"));
+    m_searchText->setClearButtonEnabled(true);
+    setBackground(m_searchText, Qt::white);
+    m_searchText->resize(twips::toPixels(fullTextBox.width), twips::toPixels(fullTextBox.height));
+    m_searchButton = new QPushButton(QStringLiteral("Suchen"), searchPage);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setToolTip(QStringLiteral("alle Seiten nach dem Suchbegriff durchsuchen"));
+    m_searchButton->setAutoDefault(false);
+    m_searchButton->resize(twips::toPixels(fullTextButton.width), twips::toPixels(fullTextButton.height));
+    m_searchResults = new QListWidget(searchPage);
+    m_searchResults->setObjectName(QStringLiteral("searchResults"));
+    setBackground(m_searchResults, QColor(listDesignColour));
+    m_searchResults->resize(twips::toPixels(fullTextList.width), twips::toPixels(fullTextList.height));
+    return searchPage;
+}
+
 void ViewerWindow::placeTabControls()
 {
     const auto originOf = [this](QWidget *control) {
@@ -223,6 +260,9 @@ void ViewerWindow::placeTabControls()
     placeOnTab(Text1, searchBox, originOf(Text1));
     placeOnTab(Command4, okButton, originOf(Command4));
     placeOnTab(List1, keywordList, originOf(List1));
+    placeOnTab(m_searchText, fullTextBox, originOf(m_searchText));
+    placeOnTab(m_searchButton, fullTextButton, originOf(m_searchButton));
+    placeOnTab(m_searchResults, fullTextList, originOf(m_searchResults));
 }
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
@@ -235,12 +275,15 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ViewerWindow::load(const QString &commandLine)
 {
-    if (m_profile.indexBackColor)
+    if (m_profile.indexBackColor) {
         setBackground(List1, QColor(*m_profile.indexBackColor));
+        setBackground(m_searchResults, QColor(*m_profile.indexBackColor));
+    }
     m_keywordIndex->addKeywords(m_profile.keywordList);
     WebBrowser1->navigate(startPagePath(m_profile, currentPagesRoot(m_profile.pageFolder), commandLine));
     TreeView1->setImageList(ImageList1);
     buildTopicTree(*TreeView1, m_profile.treeTable);
+    m_fullTextSearch->buildIndex();
 }
 
 void ViewerWindow::showCentred()
@@ -268,6 +311,7 @@ void ViewerWindow::applyResizeRule()
     WebBrowser1->setHeightInTwips(next.browserHeight);
     setHeight(SSTab1, next.tabHeight);
     setHeight(List1, next.listHeight);
+    setHeight(m_searchResults, next.listHeight);
     setHeight(TreeView1, next.treeHeight);
 }
 

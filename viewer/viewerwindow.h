@@ -16,13 +16,14 @@ class PagePane;
 
 namespace viewer {
 
+class FullTextSearch;
 class ImageList;
 class KeywordIndex;
 class TopicTree;
 class TopicTreeView;
 
-// The one window of a topic viewer: the tab container with the topic tree
-// and the keyword index on the left, the page pane with Back, Forward and the
+// The one window of a topic viewer: the tab container with the topic tree,
+// the keyword index and the full-text search on the left, the page pane with Back, Forward and the
 // manual button on the right. Places and sizes are designed in twips; the
 // resize rule keeps the panes filling the window.
 //
@@ -47,6 +48,7 @@ public:
     void showCentred();
 
     const KeywordIndex &keywordIndex() const { return *m_keywordIndex; }
+    const FullTextSearch &fullTextSearch() const { return *m_fullTextSearch; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +60,7 @@ private:
     void createTabs();
     QWidget *createStructurePage();
     QWidget *createIndexPage();
+    QWidget *createSearchPage();
     void placeTabControls();
     void applyResizeRule();
     void goBack();
@@ -77,9 +80,13 @@ private:
     QPushButton *Command4 = nullptr;
     QListWidget *List1 = nullptr;
     ImageList *ImageList1 = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QListWidget *m_searchResults = nullptr;
 
     TopicTree *m_topicTree = nullptr;
     KeywordIndex *m_keywordIndex = nullptr;
+    FullTextSearch *m_fullTextSearch = nullptr;
 };
 
 } // namespace viewer

@@ -39,6 +39,11 @@ public:
     // printer); then nothing happens.
     virtual bool print() = 0;
 
+    // Highlights every occurrence of the text in the page being loaded once
+    // it is shown, and scrolls to the first (letter case ignored). A pane
+    // that cannot find text shows the page as it is.
+    virtual void highlightWhenShown(const QString &text) { Q_UNUSED(text); }
+
     // Size in twips. A negative value is refused (false) and the size stays.
     // (Named apart from QWidget's pixel sizes, which a pane also has.)
     bool setWidthInTwips(int twips);

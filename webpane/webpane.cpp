@@ -1,6 +1,8 @@
 #include "webpane.h"
 
 #include "guardedpage.h"
+#include "pagefinder.h"
+#include "pagezoom.h"
 #include "pathtext.h"
 #include "requestpolicy.h"
 
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QProcess>
+#include <QShortcut>
 #include <QPrinterInfo>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -41,6 +44,25 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     m_column->addLayout(m_stack, 1);
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
+    m_finder = new PageFinder(*this, *m_view, *m_column);
+    m_zoom = new PageZoom(*this, *m_view);
+    addHistoryKeys();
+}
+
+// Alt+Left and Alt+Right walk the history while the focus is in the pane.
+void WebPane::addHistoryKeys()
+{
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &WebPane::goBack},
+                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &WebPane::goForward}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
+    }
+}
+
+void WebPane::highlightWhenShown(const QString &text)
+{
+    m_finder->highlightWhenShown(text, m_requested);
 }
 
 WebPane::~WebPane() = default;
@@ -90,6 +112,7 @@ void WebPane::navigate(const QString &pathText)
     if (refuseNonRegularFile(url))
         return;
     m_stack->setCurrentWidget(m_view);
+    m_requested = url;
     m_view->load(url);
 }
 

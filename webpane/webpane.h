@@ -16,6 +16,9 @@ class QWebEngineView;
 
 namespace webpane {
 
+class PageFinder;
+class PageZoom;
+
 // The page pane over Qt WebEngine: the only class that touches the engine.
 //
 // The pane is a container: its stack shows the engine's view for pages and
@@ -36,6 +39,7 @@ public:
     bool goForward() override;
     void refresh() override;
     bool print() override;
+    void highlightWhenShown(const QString &text) override;
 
     // The engine's view and page, for the pane's own parts and for tests.
     QWebEngineView *view() const { return m_view; }
@@ -44,6 +48,10 @@ public:
     // The document shown (or being loaded).
     QUrl url() const;
     QString title() const;
+
+    // Find in the page with its bar, and the page's zoom.
+    PageFinder &finder() const { return *m_finder; }
+    PageZoom &zoom() const { return *m_zoom; }
 
     // True from print() until the job has been handed to the print server.
     bool isPrinting() const { return m_printing; }
@@ -67,12 +75,16 @@ private:
     bool refuseNonRegularFile(const QUrl &url);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
+    void addHistoryKeys();
 
     QVBoxLayout *m_column = nullptr;   // the stack above, bars below
     QStackedLayout *m_stack = nullptr; // the view that shows the document
     QWebEngineView *m_view = nullptr;
     GuardedPage *m_page = nullptr;
     QLabel *m_message = nullptr;
+    QUrl m_requested; // the document asked for last
+    PageFinder *m_finder = nullptr;
+    PageZoom *m_zoom = nullptr;
     bool m_printing = false;
 };
 

@@ -1,12 +1,17 @@
 // formora over the real page pane and the bundled pages: the start page, a
-// topic at its anchor, and Back.
+// topic at its anchor, and Back; the full-text search from typing to the
+// word highlighted in its section.
 
 #include "formoraprofile.h"
+#include "pagefinder.h"
 #include "pagetesting.h"
 #include "viewerwindow.h"
 #include "webpane.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -22,6 +27,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void topicAtItsAnchorAndBack();
+    void searchFindsHeronAndOpensItsSection();
+    void searchWithoutHitSaysSo();
 
 private:
     QString m_previousDir;
@@ -69,6 +76,71 @@ void TestFormoraPages::topicAtItsAnchorAndBack()
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), start, 15000);
+}
+
+namespace {
+
+// The Suche tab, clicked, and the words typed into its box.
+QListWidget *searchFor(viewer::ViewerWindow &window, const QString &words)
+{
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("searchText"));
+    box->setFocus();
+    QTest::keyClicks(box, words);
+    return window.findChild<QListWidget *>(QStringLiteral("searchResults"));
+}
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+void TestFormoraPages::searchFindsHeronAndOpensItsSection()
+{
+    auto *pane = new webpane::WebPane;
+    viewer::ViewerWindow window(formoraProfile(), *pane);
+    window.load(QString());
+    window.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->url().isEmpty(), 15000);
+
+    QListWidget *results = searchFor(window, QStringLiteral("heron"));
+    const QString row = QStringLiteral("Ebene Figuren – Formel des Heron");
+    QTRY_COMPARE_WITH_TIMEOUT(rows(results).value(0), row, 10000);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
+
+    const QDir content(QStringLiteral(KALKORA_CONTENT_DIR));
+    QTRY_COMPARE_WITH_TIMEOUT(pane->url().toLocalFile(), content.filePath(QStringLiteral("Formel/figuren.htm")),
+                              15000);
+    QCOMPARE(pane->url().fragment(), QStringLiteral("dreieck"));
+    // The engine's find has highlighted the word, its first match current,
+    // and the page stands where it is: the heading above it is in view.
+    QTRY_VERIFY_WITH_TIMEOUT(pane->finder().matchCount() >= 1, 15000);
+    QCOMPARE(pane->finder().currentMatch(), 1);
+    const QString headingInView = QStringLiteral(
+        "(() => { const h = [...document.querySelectorAll('h3')].find(e => e.textContent.includes('Heron'));"
+        " const r = h.getBoundingClientRect(); return window.scrollY > 0 && r.top >= 0 && r.top < window.innerHeight; })()");
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane->page(), headingInView).toBool(), 10000);
+
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->url().fileName(), QStringLiteral("formora0.htm"), 15000);
+}
+
+void TestFormoraPages::searchWithoutHitSaysSo()
+{
+    auto *pane = new webpane::WebPane;
+    viewer::ViewerWindow window(formoraProfile(), *pane);
+    window.load(QString());
+    window.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *results = searchFor(window, QStringLiteral("Zauberstab"));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(results), QStringList(QStringLiteral("Keine Treffer")), 10000);
 }
 
 QTEST_MAIN(TestFormoraPages)

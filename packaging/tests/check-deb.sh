@@ -49,7 +49,7 @@ check_control_fields() {
   depends=$(field Depends)
   echo "Depends: $depends"
   for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-      libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin; do
+      libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6sql6 libqt6sql6-sqlite; do
     case ", $depends," in
       *", $library ("* | *", $library,"*) ;;
       *) fail "Depends lacks $library" ;;

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 // A page pane that shows nothing and records what it was asked to do:
-// "navigate <path>", "back", "forward". Back and Forward walk a history of
+// "navigate <path>", "back", "forward", "highlight <text>". Back and Forward walk a history of
 // the navigated paths the way a browser does, so that they fail at its ends.
 class RecordingPane final : public QWidget, public webpane::PagePane {
 public:
@@ -41,6 +41,7 @@ public:
     }
     void refresh() override { calls.append(QStringLiteral("refresh")); }
     bool print() override { return false; }
+    void highlightWhenShown(const QString &text) override { calls.append(QStringLiteral("highlight ") + text); }
 
     QString shown() const { return m_history.value(m_current); }
 

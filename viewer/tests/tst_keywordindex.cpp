@@ -102,7 +102,8 @@ void TestKeywordIndex::startsEmptyAndUnselected()
 // Steps: "click X", "dblclick X" (a mouse click or double-click on item X),
 // "type T" (keys into the search box), "backspace N", "enter", "down N" and
 // "up N" (arrow keys in the list), "paste T" (the search box's whole text
-// replaced without a key, as pasting with the mouse does), "ok".
+// replaced without a key, as pasting with the mouse does), "drag A B" (the
+// mouse pressed on A and moved to B), "ok".
 void TestKeywordIndex::chains_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -164,6 +165,15 @@ void TestKeywordIndex::chains_data()
     QTest::newRow("OK twice") << QStringList{"type kreisz", "ok", "ok"}
                               << QStringList{"\\zahlen.htm#pi", "\\zahlen.htm#pi"} << "Kreiszahl"
                               << "Kreiszahl" << "Kreiszahl";
+    QTest::newRow("drag over the list, then OK opens where the drag ended")
+        << QStringList{"drag Grundintegrale Kreis", "ok"} << QStringList{"\\figuren.htm#kreis"}
+        << "Kreis" << "Kreis" << "Kreis";
+    QTest::newRow("drag over the list after typing")
+        << QStringList{"type zy", "drag Betrag Kreiszahl"} << QStringList{} << "Kreiszahl"
+        << "Kreiszahl" << "Kreiszahl";
+    QTest::newRow("drag from below the last item")
+        << QStringList{"drag (blank) Kreis", "ok"} << QStringList{"\\figuren.htm#kreis"}
+        << "Kreis" << "Kreis" << "Kreis";
     QTest::newRow("paste after a click completes the keyword")
         << QStringList{"click Kreis", "paste gr"} << QStringList{} << "Grosso" << "Grosso"
         << "Grosso";
@@ -219,6 +229,15 @@ void TestKeywordIndex::run(ViewerFixture &f, const QString &step)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    } else if (verb == "drag") { // "drag A B": pressed on A, moved over the items to B, let go
+        const QString start = argument.section(u' ', 0, 0);
+        const QPoint from = start == "(blank)" ? QPoint(list->viewport()->width() / 2, list->viewport()->height() - 3)
+                                               : centreOf(list, start);
+        const QPoint to = centreOf(list, argument.section(u' ', 1));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(list->viewport(), from + (to - from) * step / 4);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
     } else if (verb == "type") {
         typeText(box, argument);
     } else if (verb == "backspace") {

@@ -129,6 +129,16 @@ void TestTopicTree::clicks_data()
     QTest::newRow("keyboard move, then blank space opens the new selection")
         << QStringList{"click Kreis", "down", "blank"}
         << QStringList{"\\figuren.htm#kreis", "\\figuren.htm#quadrat"};
+    // The selection stays through such clicks, so the next one opens it too.
+    QTest::newRow("blank space twice")
+        << QStringList{"click Kreis", "blank", "blank"}
+        << QStringList{"\\figuren.htm#kreis", "\\figuren.htm#kreis", "\\figuren.htm#kreis"};
+    QTest::newRow("blank space, then an expander")
+        << QStringList{"click Quadrat", "blank", "expander Vektoren"}
+        << QStringList{"\\figuren.htm#quadrat", "\\figuren.htm#quadrat", "\\figuren.htm#quadrat"};
+    QTest::newRow("blank space right of a node")
+        << QStringList{"click Kreis", "right of Kreis", "blank"}
+        << QStringList{"\\figuren.htm#kreis", "\\figuren.htm#kreis", "\\figuren.htm#kreis"};
     QTest::newRow("double-click opens once") << QStringList{"dblclick Quadrat"}
                                              << QStringList{"\\figuren.htm#quadrat"};
 }
@@ -154,6 +164,9 @@ void TestTopicTree::clicks()
         } else if (verb == "blank") {
             QTest::mouseClick(viewport, Qt::LeftButton, {},
                               QPoint(viewport->width() / 2, viewport->height() - 3));
+        } else if (verb == "right") { // "right of C": beside the label, on the node's row
+            const QRect label = tree->visualItemRect(node(tree, step.section(u' ', 2)));
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 3, label.center().y()));
         } else if (verb == "dblclick") {
             const QPoint at = tree->visualItemRect(node(tree, caption)).center();
             QTest::mouseClick(viewport, Qt::LeftButton, {}, at);

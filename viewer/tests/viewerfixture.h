@@ -5,6 +5,9 @@
 #include "viewerwindow.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,10 +18,14 @@
 // loaded and shown the way a program starts it.
 class ViewerFixture final {
 public:
-    explicit ViewerFixture(const viewer::ViewerProfile &profile, const QString &commandLine = {})
+    // `files` are written below the working directory first (name → content).
+    explicit ViewerFixture(const viewer::ViewerProfile &profile, const QString &commandLine = {},
+                           const QMap<QString, QByteArray> &files = {})
         : m_previousDir(QDir::currentPath())
     {
         QDir::setCurrent(m_dir.path());
+        for (auto file = files.begin(); file != files.end(); ++file)
+            writeFile(file.key(), file.value());
         m_cwd = viewer::currentDirectoryText();
         pane = new RecordingPane;
         window = std::make_unique<viewer::ViewerWindow>(profile, *pane);
@@ -47,6 +54,13 @@ public:
     QString navigated(const QString &belowCwd) const
     {
         return QStringLiteral("navigate ") + m_cwd + belowCwd;
+    }
+
+    static bool writeFile(const QString &name, const QByteArray &content)
+    {
+        QFileInfo(name).dir().mkpath(QStringLiteral("."));
+        QFile file(name);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
 
     RecordingPane *pane = nullptr;

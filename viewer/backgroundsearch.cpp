@@ -1,0 +1,68 @@
+#include "backgroundsearch.h"
+
+namespace viewer {
+
+BackgroundSearch::BackgroundSearch(QObject *parent)
+    : QObject(parent)
+    , m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("Suchindex"));
+    m_worker->moveToThread(&m_thread);
+    m_thread.start(QThread::LowPriority);
+}
+
+BackgroundSearch::~BackgroundSearch()
+{
+    // The index goes on its own thread, after the work under way there; a
+    // build under way stops at the next page.
+    m_stopping = true;
+    QMetaObject::invokeMethod(m_worker, [this] { m_index.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+void BackgroundSearch::buildIndex(const QString &folderPath)
+{
+    m_ready = false;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, folderPath] {
+            m_index = std::make_unique<SearchIndex>();
+            const IndexReport report = m_index->addFolder(folderPath, &m_stopping);
+            const QString error = m_index->error();
+            QMetaObject::invokeMethod(
+                this, [this, report, error] { finishBuilding(report, error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void BackgroundSearch::finishBuilding(const IndexReport &report, const QString &error)
+{
+    m_report = report;
+    m_error = error;
+    m_ready = true;
+    Q_EMIT indexReady();
+}
+
+void BackgroundSearch::search(const QString &text, int limit)
+{
+    const int ticket = ++m_newestSearch;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, ticket, text, limit] {
+            if (ticket != m_newestSearch || m_stopping || !m_index)
+                return; // a newer search has been asked for
+            const QList<SearchHit> hits = m_index->search(text, limit);
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, text, hits] {
+                    if (ticket == m_newestSearch)
+                        Q_EMIT answered(text, hits);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace viewer

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "pagetext.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <atomic>
+
+namespace viewer {
+
+// One section a search found.
+struct SearchHit {
+    QString fileName; // the page's file name in the page folder
+    QString anchor;   // empty: the top of the page
+    QString pageTitle;
+    QString section;  // the section's heading, may be empty
+    QString found;    // a word found, as the page writes it, to highlight there
+
+    // The row the result list shows: "Seitentitel – Abschnitt".
+    QString caption() const;
+};
+
+// What reading a page folder into the index brought.
+struct IndexReport {
+    int pages = 0;
+    int sections = 0;
+    QStringList problems; // short German messages, one for each page that failed
+};
+
+// The full-text index over the pages of one folder: every section of every
+// page, in an SQLite database in memory with an FTS5 table whose trigram
+// pieces find parts of words. Texts and queries are folded alike
+// (foldForSearch). An index belongs to the thread that made it.
+class SearchIndex final {
+public:
+    SearchIndex();
+    ~SearchIndex();
+    SearchIndex(const SearchIndex &) = delete;
+    SearchIndex &operator=(const SearchIndex &) = delete;
+
+    // Whether the database could be set up; if not, why (German).
+    bool isUsable() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // Reads every page (*.htm, *.html) of the folder, in name order; stops
+    // early once `stop` is set.
+    IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr);
+    bool addPage(const QString &fileName, const PageText &page);
+
+    // The sections holding every term of the search text, best first: those
+    // whose heading holds every term, then those whose page title does, then
+    // the rest, each group by relevance (bm25, title and heading weighing
+    // more than the text).
+    // At most `limit` hits.
+    QList<SearchHit> search(QStringView text, int limit = 200) const;
+
+private:
+    struct Row {
+        qint64 id = 0;
+        SearchHit hit;
+        QString body;
+        QString foldedHeading;
+        QString foldedBody;
+    };
+    // What a search asks of the database: an FTS5 query for the terms the
+    // index can find, LIKE patterns for the shorter ones.
+    struct Conditions {
+        QString match;
+        QStringList likes;
+    };
+    QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
+    bool run(const QString &statement);
+    void beginBatch();
+    void endBatch();
+
+    QString m_connection;
+    QString m_error;
+    bool m_inBatch = false;
+};
+
+} // namespace viewer

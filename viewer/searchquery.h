@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace viewer {
+
+// One thing a search asks for: a word, or the words of a phrase in quotes,
+// which must stand together in this order.
+struct SearchTerm {
+    QString typed;  // as the user wrote it
+    QString folded; // as it is compared (see foldForSearch)
+    bool phrase = false;
+};
+
+// The terms of a search text: words parted by blanks, and phrases in double
+// quotes ("…", „…“ or “…”). A quote left open runs to the end of the text.
+// Every term must occur for a section to be found.
+QList<SearchTerm> parseSearchText(QStringView text);
+
+// Terms this short are looked for by a scan instead of the index, whose
+// pieces are three characters long.
+inline constexpr qsizetype shortestIndexedTerm = 3;
+
+} // namespace viewer

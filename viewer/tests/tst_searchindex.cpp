@@ -1,0 +1,186 @@
+#include "pagetext.h"
+#include "searchfolding.h"
+#include "searchindex.h"
+#include "searchquery.h"
+
+#include <QTest>
+
+// The full-text index without a window: what a page's text is made of, how
+// German is folded, and which sections a search finds, in which order.
+class TestSearchIndex final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void pageTextSplitsAtHeadingsAndIds();
+    void foldedSpanLeadsBackToTheOriginal();
+    void searchTextKeepsPhrasesTogether();
+    void findsAsPeopleType_data();
+    void findsAsPeopleType();
+    void titleAndHeadingHitsComeFirst();
+    void shortQueriesAnswerWithACappedList();
+    void missingFolderIsReported();
+
+private:
+    viewer::SearchIndex m_index;
+};
+
+namespace {
+
+using viewer::PageText;
+using viewer::readPageText;
+
+const char16_t *const wurzelPage =
+    u"<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Wurzeln</title>"
+    u"<style>p { color: red }</style><script>var heimlich = 1;</script></head><body>"
+    u"<h1>Wurzeln</h1><p>Vorwort ohne Anker.</p>"
+    u"<section id=\"quadrat\"><h2>Quadratwurzel</h2><p>Die Quadratwurzel aus a ist die Zahl,"
+    u" deren Quadrat a ergibt.</p><svg><text>Zeichnungstext</text></svg>"
+    u"<h3>Rechenregeln</h3><p>Wurzeln multipliziert man &amp; dividiert man einzeln.</p></section>"
+    u"<p id=\"nachtrag\">Ein Nachtrag mit Anker.</p></body></html>";
+
+const char16_t *const gleichungPage =
+    u"<html><head><title>Gleichungen</title></head><body>"
+    u"<section id=\"mitternacht\"><h2>Mitternachtsformel</h2>"
+    u"<p>Die L&ouml;sungen der quadratischen Gleichung gibt die Formel an.</p></section></body></html>";
+
+const char16_t *const groessePage =
+    u"<html><head><title>Größen</title></head><body>"
+    u"<h2 id=\"einheiten\">Größen und Einheiten</h2>"
+    u"<p>Die Maßeinheit der Länge ist das Meter. Übungsaufgaben folgen.</p></body></html>";
+
+// A page that speaks of circles often, and one whose heading is the circle.
+const char16_t *const bodyOnlyPage =
+    u"<html><head><title>Sammelseite</title></head><body><h2 id=\"vieles\">Vieles</h2>"
+    u"<p>Kreis Kreis Kreis Kreis Kreis und noch einmal Kreis.</p></body></html>";
+const char16_t *const headingPage =
+    u"<html><head><title>Figuren</title></head><body><h2 id=\"kreis\">Der Kreis</h2>"
+    u"<p>Umfang und Fläche.</p></body></html>";
+
+QStringList captions(const QList<viewer::SearchHit> &hits)
+{
+    QStringList list;
+    for (const auto &hit : hits)
+        list << hit.caption() + u'#' + hit.anchor;
+    return list;
+}
+
+} // namespace
+
+void TestSearchIndex::initTestCase()
+{
+    QVERIFY2(m_index.isUsable(), qPrintable(m_index.error()));
+    for (auto [name, html] : {std::pair{"wurzel.htm", wurzelPage}, {"gleichung.htm", gleichungPage},
+                              {"groesse.htm", groessePage}, {"sammel.htm", bodyOnlyPage},
+                              {"figuren.htm", headingPage}})
+        QVERIFY(m_index.addPage(QString::fromLatin1(name), readPageText(QString::fromUtf16(html))));
+}
+
+void TestSearchIndex::pageTextSplitsAtHeadingsAndIds()
+{
+    const PageText page = readPageText(QString::fromUtf16(wurzelPage));
+    QCOMPARE(page.title, "Wurzeln");
+    QStringList parts;
+    for (const auto &section : page.sections)
+        parts << section.anchor + u'|' + section.heading + u'|' + section.text;
+    QCOMPARE(parts, QStringList({
+                        "|Wurzeln|Vorwort ohne Anker.",
+                        "quadrat|Quadratwurzel|Die Quadratwurzel aus a ist die Zahl, deren Quadrat a ergibt.",
+                        "quadrat|Rechenregeln|Wurzeln multipliziert man & dividiert man einzeln.",
+                        "nachtrag||Ein Nachtrag mit Anker.",
+                    }));
+}
+
+void TestSearchIndex::foldedSpanLeadsBackToTheOriginal()
+{
+    const QString text = QStringLiteral("Die Maßeinheit der LÄNGE");
+    const viewer::FoldedText folded = viewer::foldForSearch(text);
+    QCOMPARE(folded.text, "die masseinheit der lange");
+    const qsizetype at = folded.text.indexOf(u"masseinheit");
+    const auto [begin, end] = folded.originalSpan(at, 11, text.size());
+    QCOMPARE(text.mid(begin, end - begin), "Maßeinheit");
+    QCOMPARE(viewer::foldedForSearch(u"Groesse Größe GRÖSSE grosse Café"), "grosse grosse grosse grosse cafe");
+}
+
+void TestSearchIndex::searchTextKeepsPhrasesTogether()
+{
+    QStringList terms;
+    for (const auto &term : viewer::parseSearchText(u"  Satz \"des  Pythagoras\" „Heron“ offen\"er Rest"))
+        terms << (term.phrase ? u'"' + term.typed + u'"' : term.typed);
+    QCOMPARE(terms, QStringList({"Satz", "\"des Pythagoras\"", "\"Heron\"", "offen", "\"er Rest\""}));
+}
+
+void TestSearchIndex::findsAsPeopleType_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("hits");
+    QTest::addColumn<QString>("found");
+    const QStringList quadrat{"Wurzeln – Quadratwurzel#quadrat"};
+    const QStringList mitternacht{"Gleichungen – Mitternachtsformel#mitternacht"};
+    const QStringList einheiten{"Größen – Größen und Einheiten#einheiten"};
+    QTest::newRow("part of a compound") << "quadratwurz" << quadrat << "Quadratwurz";
+    QTest::newRow("compound in the title") << "wurzel"
+                                           << QStringList{"Wurzeln#", "Wurzeln – Quadratwurzel#quadrat",
+                                                          "Wurzeln – Rechenregeln#quadrat", "Wurzeln#nachtrag"}
+                                           << "Wurzel";
+    QTest::newRow("end of a compound") << "formel" << mitternacht << "Formel";
+    QTest::newRow("capitals") << "QUADRATWURZEL" << quadrat << "Quadratwurzel";
+    QTest::newRow("umlaut typed") << "größe" << einheiten << "Größe";
+    QTest::newRow("umlaut as oe, ß as ss") << "groesse" << einheiten << "Größe";
+    QTest::newRow("umlaut as o, ß as ss") << "grosse" << einheiten << "Größe";
+    QTest::newRow("ß as ss") << "masseinheit" << einheiten << "Maßeinheit";
+    QTest::newRow("ä as a") << "lange" << einheiten << "Länge";
+    QTest::newRow("ä as ae") << "laenge" << einheiten << "Länge";
+    QTest::newRow("Ü as Ue") << "Uebungsaufgaben" << einheiten << "Übungsaufgaben";
+    QTest::newRow("character reference") << "lösungen" << mitternacht << "Lösungen";
+    QTest::newRow("all words must occur") << "quadratischen gleichung" << mitternacht << "quadratischen";
+    QTest::newRow("words on different pages") << "lösungen meter" << QStringList() << "";
+    QTest::newRow("phrase") << "\"quadratischen Gleichung\"" << mitternacht << "quadratischen Gleichung";
+    QTest::newRow("phrase out of order") << "\"Gleichung quadratischen\"" << QStringList() << "";
+    QTest::newRow("script is no text") << "heimlich" << QStringList() << "";
+    QTest::newRow("drawing is no text") << "Zeichnungstext" << QStringList() << "";
+    QTest::newRow("nothing") << "Zylinder" << QStringList() << "";
+}
+
+void TestSearchIndex::findsAsPeopleType()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, hits);
+    QFETCH(QString, found);
+    const QList<viewer::SearchHit> result = m_index.search(query);
+    QStringList got = captions(result);
+    got.sort();
+    hits.sort();
+    QCOMPARE(got, hits); // the order is the ranking test's
+    // The word to highlight is written as the page writes it.
+    if (result.size() == 1)
+        QCOMPARE(result.first().found, found);
+    for (const auto &hit : result)
+        QCOMPARE(viewer::foldedForSearch(hit.found), viewer::foldedForSearch(found));
+}
+
+void TestSearchIndex::titleAndHeadingHitsComeFirst()
+{
+    const QStringList found = captions(m_index.search(u"kreis"));
+    QCOMPARE(found, QStringList({"Figuren – Der Kreis#kreis", "Sammelseite – Vieles#vieles"}));
+    // Within a page, the sections whose heading holds the word come first.
+    QCOMPARE(captions(m_index.search(u"wurzel")).mid(0, 2),
+             QStringList({"Wurzeln#", "Wurzeln – Quadratwurzel#quadrat"}));
+}
+
+void TestSearchIndex::shortQueriesAnswerWithACappedList()
+{
+    QCOMPARE(m_index.search(u"e", 3).size(), 3);
+    QCOMPARE(captions(m_index.search(u"üb")), QStringList({"Größen – Größen und Einheiten#einheiten"}));
+    QCOMPARE(captions(m_index.search(u"xq")), QStringList());
+}
+
+void TestSearchIndex::missingFolderIsReported()
+{
+    viewer::SearchIndex index;
+    const viewer::IndexReport report = index.addFolder(QStringLiteral("/nirgends/Formel"));
+    QCOMPARE(report.pages, 0);
+    QCOMPARE(report.problems, QStringList("Der Seitenordner „/nirgends/Formel“ wurde nicht gefunden."));
+}
+
+QTEST_GUILESS_MAIN(TestSearchIndex)
+#include "tst_searchindex.moc"

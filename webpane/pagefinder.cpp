@@ -1,0 +1,113 @@
+#include "pagefinder.h"
+
+#include "findbar.h"
+
+#include <QBoxLayout>
+#include <QShortcut>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace webpane {
+
+namespace {
+
+QShortcut *paneKey(QWidget &pane, const QKeySequence &keys, const char *name)
+{
+    auto *shortcut = new QShortcut(keys, &pane);
+    shortcut->setObjectName(QLatin1String(name));
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    return shortcut;
+}
+
+} // namespace
+
+PageFinder::PageFinder(QWidget &pane, QWebEngineView &view, QBoxLayout &column)
+    : QObject(&pane)
+    , m_view(view)
+    , m_bar(new FindBar(&pane))
+{
+    m_bar->hide();
+    column.addWidget(m_bar);
+    connect(m_bar, &FindBar::findRequested, this, &PageFinder::find);
+    connect(m_bar, &FindBar::closeRequested, this, &PageFinder::closeBar);
+    connect(&view, &QWebEngineView::loadFinished, this, &PageFinder::highlightPending);
+
+    connect(paneKey(pane, QKeySequence::Find, "findKey"), &QShortcut::activated, this, &PageFinder::openBar);
+    connect(paneKey(pane, Qt::Key_F3, "findNextKey"), &QShortcut::activated, this, &PageFinder::findNext);
+    connect(paneKey(pane, Qt::SHIFT | Qt::Key_F3, "findPreviousKey"), &QShortcut::activated, this,
+            &PageFinder::findPrevious);
+    m_closeKey = paneKey(pane, Qt::Key_Escape, "findCloseKey");
+    m_closeKey->setEnabled(false); // Esc belongs to the page while the bar is closed
+    connect(m_closeKey, &QShortcut::activated, this, &PageFinder::closeBar);
+}
+
+void PageFinder::openBar()
+{
+    m_bar->open();
+    m_closeKey->setEnabled(true);
+    if (!m_bar->text().isEmpty())
+        find(m_bar->text(), false);
+}
+
+void PageFinder::closeBar()
+{
+    m_bar->hide();
+    m_closeKey->setEnabled(false);
+    m_view.page()->findText(QString()); // takes the highlight away
+    m_view.setFocus();
+}
+
+void PageFinder::findNext()
+{
+    if (m_bar->text().isEmpty())
+        openBar();
+    else
+        find(m_bar->text(), false);
+}
+
+void PageFinder::findPrevious()
+{
+    if (m_bar->text().isEmpty())
+        openBar();
+    else
+        find(m_bar->text(), true);
+}
+
+// The engine may not find text in a page that is still loading: the text
+// waits until the page is shown. Its find stays in the bar for F3.
+void PageFinder::highlightWhenShown(const QString &text, const QUrl &target)
+{
+    m_bar->setTextQuietly(text);
+    if (target.adjusted(QUrl::RemoveFragment) == m_shownDocument && !m_view.page()->isLoading()) {
+        // Moving to an anchor loads nothing.
+        m_pending.clear();
+        find(text, false);
+    } else {
+        m_pending = text;
+    }
+}
+
+void PageFinder::highlightPending(bool loaded)
+{
+    m_shownDocument = loaded ? m_view.url().adjusted(QUrl::RemoveFragment) : QUrl();
+    const QString text = std::exchange(m_pending, QString());
+    if (loaded && !text.isEmpty())
+        find(text, false);
+}
+
+void PageFinder::find(const QString &text, bool backward)
+{
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    m_view.page()->findText(text, flags, [this](const QWebEngineFindTextResult &result) { showFound(result); });
+}
+
+void PageFinder::showFound(const QWebEngineFindTextResult &result)
+{
+    m_current = result.activeMatch();
+    m_count = result.numberOfMatches();
+    m_bar->showMatches(m_current, m_count);
+    Q_EMIT found(m_current, m_count);
+}
+
+} // namespace webpane
