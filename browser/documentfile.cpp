@@ -63,6 +63,8 @@ FileProblem problemOfErrno(int error)
         return FileProblem::Missing;
     case EISDIR:
     case ELOOP:
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV:
         return FileProblem::NotRegular;
     case ENOSPC:
     case EDQUOT:

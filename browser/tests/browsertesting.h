@@ -98,11 +98,11 @@ private:
 // One window, loaded with a command line and shown.
 class Window {
 public:
-    explicit Window(const QString &commandLine = QString())
+    explicit Window(const QString &commandLine = QString(), const QByteArray &nativeCommandLine = QByteArray())
         : pane(new webpane::WebPane), dialogs(new ScriptedDialogs),
           form(*pane, std::unique_ptr<browser::CommonDialog>(dialogs))
     {
-        form.load(commandLine);
+        form.load(commandLine, nativeCommandLine);
         form.showAsStored();
     }
 

@@ -191,12 +191,17 @@ void TestDocumentCommands::failedSaveKeepsTheOldFileAndStillReloads()
     QVERIFY(window.waitForLoad());
     typeInto(window.textPane(), QStringLiteral("<p>neu</p>"));
 
-    for (const QString &name : {dir.filePath("ordner.htm"), dir.filePath("fehlt/b.htm"), QString()}) {
-        window.text1()->setText(name);
+    const QStringList reasons{"keine gewöhnliche Datei", "Datei oder Ordner nicht gefunden", "kein Dateiname"};
+    const QStringList names{dir.filePath("ordner.htm"), dir.filePath("fehlt/b.htm"), QString()};
+    for (int i = 0; i < names.size(); ++i) {
+        window.text1()->setText(names[i]);
         QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
-        clickRefresh(window); // no message, no exception
+        clickRefresh(window);
         QVERIFY(loaded.wait(15000));
         QVERIFY(window.textPane()->document()->isModified()); // still unsaved
+        const QString shown = names[i].isEmpty() ? QStringLiteral("ohne Namen") : names[i];
+        QCOMPARE(window.dialogs->told.value(i),
+                 QStringLiteral("Die Datei %1 konnte nicht gespeichert werden: %2.").arg(shown, reasons[i]));
     }
     QVERIFY(QFileInfo(dir.filePath("ordner.htm")).isDir());
     QVERIFY(!QFileInfo::exists(dir.filePath("fehlt")));
