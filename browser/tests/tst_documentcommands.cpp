@@ -76,6 +76,7 @@ private Q_SLOTS:
     void fileDialogsAsShown_data();
     void fileDialogsAsShown();
     void copiesRunThisProgram();
+    void saveDialogOpensOverTheWindow();
 };
 
 void TestDocumentCommands::newPageWritesTheSkeleton()
@@ -397,6 +398,21 @@ void TestDocumentCommands::copiesRunThisProgram()
     const QFileInfo program(browser::WindowDialogs::programPath());
     QCOMPARE(program.absolutePath(), QCoreApplication::applicationDirPath());
     QVERIFY(program.fileName().startsWith(QStringLiteral("blickel")));
+}
+
+void TestDocumentCommands::saveDialogOpensOverTheWindow()
+{
+    WorkingDirectory dir;
+    QWidget window;
+    window.setGeometry(60, 80, 900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    browser::WindowDialogs dialogs(&window);
+    QPoint centre;
+    inspectFileDialog([&](QFileDialog *dialog) { centre = dialog->frameGeometry().center(); });
+    dialogs.saveFileName();
+    const QPoint offset = centre - window.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 int main(int argc, char **argv)

@@ -51,6 +51,12 @@ private Q_SLOTS:
     void storedLayoutComesBack_data();
     void storedLayoutComesBack();
     void maximizedWindowOpensMaximized();
+    void unboundedSettingsOpenTheDefaultWindow_data();
+    void unboundedSettingsOpenTheDefaultWindow();
+    void eachStoredSizeAppliesOnItsOwn_data();
+    void eachStoredSizeAppliesOnItsOwn();
+    void panesStayInsideTheClientArea_data();
+    void panesStayInsideTheClientArea();
     void layoutCommandsKeepBothPanesContent();
     void splitterFollowsADrag();
     void splitterPointer();
@@ -158,6 +164,91 @@ void TestForm74::maximizedWindowOpensMaximized()
     QVERIFY(window.form.isMaximized());
     QVERIFY(window.form.pos() != QPoint(300, 300));
     QCOMPARE(window.form.currentSettings().windowState, 2);
+}
+
+void TestForm74::unboundedSettingsOpenTheDefaultWindow_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("largest width") << QByteArray(" 1 \r\n 0 \r\n 2147483647 \r\n 7000 \r\n 500 \r\n 500 \r\n 4000 \r\n 3000 \r\n");
+    QTest::newRow("smallest height") << QByteArray(" 1 \r\n 0 \r\n 9000 \r\n-2147483647 \r\n 500 \r\n 500 \r\n 4000 \r\n 3000 \r\n");
+    QTest::newRow("every value") << QByteArray(" 2 \r\n 2147483647 \r\n 2147483647 \r\n-2147483647 \r\n 2147483647 \r\n"
+                                               "-2147483647 \r\n 2147483647 \r\n-2147483647 \r\n");
+    QTest::newRow("frame height") << QByteArray(" 1 \r\n 0 \r\n 9000 \r\n 7000 \r\n 500 \r\n 500 \r\n 4000 \r\n 2147483647 \r\n");
+}
+
+// Values no screen can show are bad values like any other: the window opens
+// as on a first start, at once.
+void TestForm74::unboundedSettingsOpenTheDefaultWindow()
+{
+    QFETCH(QByteArray, stored);
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("blickel.txt"), stored));
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    QCOMPARE(window.form.outerWidth(), 9000);
+    QCOMPARE(window.form.outerHeight(), 7000);
+    QCOMPARE(window.form.pos(), QPoint(33, 33));
+    QCOMPARE(window.form.layout().picture1(), (browser::TwipRect{0, 480, 8980, 3000}));
+}
+
+void TestForm74::eachStoredSizeAppliesOnItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("width");  // 0: not as stored
+    QTest::addColumn<int>("height"); // 0: not as stored
+    QTest::newRow("negative width") << QByteArray("1\n0\n-5\n8010\n500\n500\n4000\n3000\n") << 0 << 8010;
+    QTest::newRow("negative height") << QByteArray("1\n0\n12000\n-5\n500\n500\n4000\n3000\n") << 12000 << 0;
+}
+
+void TestForm74::eachStoredSizeAppliesOnItsOwn()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("blickel.txt"), stored));
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    if (width)
+        QCOMPARE(window.form.outerWidth(), width);
+    if (height)
+        QCOMPARE(window.form.outerHeight(), height);
+    // The other one is some sound size, and the panes follow the window.
+    QVERIFY(window.form.outerWidth() > 0 && window.form.outerHeight() > 0);
+    QCOMPARE(window.form.layout().windowWidth(), window.form.outerWidth());
+    QCOMPARE(window.form.layout().windowHeight(), window.form.outerHeight());
+}
+
+void TestForm74::panesStayInsideTheClientArea_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QSize>("size");
+    for (const char *layout : {"ueber", "neben", "nbrowser", "ntext"}) {
+        for (const QSize size : {QSize(600, 420), QSize(900, 300), QSize(300, 700)})
+            QTest::addRow("%s %dx%d", layout, size.width(), size.height()) << QString::fromLatin1(layout) << size;
+    }
+}
+
+// The layout's figures stay as they are; only where a pane is placed, it is
+// cut to the client area, so no scroll bar or edge is ever cut off.
+void TestForm74::panesStayInsideTheClientArea()
+{
+    QFETCH(QString, layout);
+    QFETCH(QSize, size);
+    WorkingDirectory dir;
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    window.form.resize(size);
+    window.action(layout.toLatin1().constData())->trigger();
+    const QRect client = window.surface()->rect();
+    for (QWidget *pane : {window.picture1(), static_cast<QWidget *>(window.textPane())}) {
+        if (pane->isVisible())
+            QVERIFY2(client.contains(pane->geometry()), qPrintable(pane->objectName()));
+    }
+    // Kept in twips: "nur Text" is W - 80 wide after the command, though
+    // that is wider than the client area.
+    if (layout == u"ntext")
+        QCOMPARE(window.form.layout().richTextBox1().width, window.form.outerWidth() - 80);
 }
 
 void TestForm74::layoutCommandsKeepBothPanesContent()
@@ -326,7 +417,16 @@ void TestForm74::infoWindowIsOneAndStaysOpen()
     WorkingDirectory dir;
     Window window;
     window.action("Info")->trigger();
+    // Chosen again, it comes forward where the user put it.
+    QWidget *first = QApplication::activeWindow();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"browserinfo")
+            first = widget;
+    }
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
     window.action("Info")->trigger();
+    QCOMPARE(first->pos(), moved);
     QList<QWidget *> infos;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == u"browserinfo" && widget->isVisible())
