@@ -397,8 +397,12 @@ void Form74::documentChangedOutside()
 {
     if (m_askingAboutChange)
         return;
+    // A file that cannot be read just now (still being written, say)
+    // replaces nothing; the next change brings it.
     const std::optional<QByteArray> bytes = readDocumentBytes(m_watcher.path());
-    if (bytes && m_document.isSameAs(*bytes)) {
+    if (!bytes)
+        return;
+    if (m_document.isSameAs(*bytes)) {
         m_watcher.acknowledge();
         return;
     }
@@ -582,10 +586,9 @@ void Form74::newPage()
     RichTextBox1->repaint();
     Text1->setText(path);
     FileProblem problem = FileProblem::None;
-    if (m_document.writeProgramFile(path, skeleton, &problem))
-        watchDocument(path);
-    else
+    if (!m_document.writeProgramFile(path, skeleton, &problem))
         reportFailedSave(path, problem);
+    watchDocument(path);
     m_pane.navigate(path);
 }
 
