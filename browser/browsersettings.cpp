@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace browser {
 
@@ -25,6 +26,9 @@ QByteArray formatSettings(const BrowserSettings &s)
 }
 
 namespace {
+
+// The largest length a window system places: 32767 pixels of 15 twips.
+constexpr qint64 largestScreenTwips = 32767 * 15;
 
 // Walks the file value by value.
 class ValueReader {
@@ -88,12 +92,19 @@ BrowserSettings parseSettings(const QByteArray &bytes)
     }
     if (values[0] < std::numeric_limits<qint16>::min() || values[0] > std::numeric_limits<qint16>::max())
         return {};
+    // Sizes and places no screen can show are as bad as no number at all;
+    // bounding them here keeps every later sum far from overflowing.
+    for (const qint64 value : std::span(values).subspan(1)) {
+        if (value < -largestScreenTwips || value > largestScreenTwips)
+            return {};
+    }
     return BrowserSettings{qint16(values[0]), int(values[1]), int(values[2]), int(values[3]),
                            int(values[4]), int(values[5]), int(values[6]), int(values[7])};
 }
 
-// The settings file is read and written like a document: never blocking on
-// something that is no regular file, and in one piece.
+// The settings file is read like a document, never blocking on something
+// that is no regular file, and written in one piece as the program's own
+// file: never through a symlink, never onto anything but a regular file.
 BrowserSettings Laden()
 {
     const std::optional<QByteArray> bytes = readDocumentBytes(QString::fromLatin1(settingsFileName));
@@ -102,7 +113,7 @@ BrowserSettings Laden()
 
 bool Speicher(const BrowserSettings &settings)
 {
-    return writeDocumentBytes(QString::fromLatin1(settingsFileName), formatSettings(settings));
+    return writeProgramFile(QString::fromLatin1(settingsFileName), formatSettings(settings));
 }
 
 } // namespace browser

@@ -40,14 +40,17 @@ QByteArray formatSettings(const BrowserSettings &settings);
 
 // Reads the eight values back: blanks around a value are skipped, a value
 // ends at a comma or at the end of its line. All eight defaults when the
-// text ends early, a value is no number or the first does not fit 16 bits.
+// text ends early, a value is no number, the first does not fit 16 bits or
+// a size or place lies beyond what a screen can show.
 BrowserSettings parseSettings(const QByteArray &bytes);
 
 // Reads "blickel.txt" in the current directory (defaults when it cannot).
 BrowserSettings Laden();
 
 // Writes "blickel.txt" in the current directory in one piece: a failed
-// write leaves the old file as it was. False when nothing was written.
+// write leaves the old file as it was. A symlink or anything but a regular
+// file of that name is left alone: the settings are then not stored.
+// False when nothing was written.
 bool Speicher(const BrowserSettings &settings);
 
 } // namespace browser

@@ -17,4 +17,9 @@ QString commandLineText(const QStringList &arguments);
 // as it stands, also when it is relative.
 std::optional<QString> commandLineDocument(const QString &text, const QString &currentDir);
 
+// The document's name in the platform's bytes, for a command line that came
+// in bytes: `name` is what commandLineDocument() made of `text`, and
+// `nativeText` the same text as the bytes it was given in.
+QByteArray nativeCommandLineDocument(const QString &name, const QString &text, const QByteArray &nativeText);
+
 } // namespace browser

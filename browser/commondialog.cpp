@@ -27,6 +27,11 @@ QString runFileDialog(QWidget *parent, const QString &title, const QStringList &
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
+    // Over the middle of the window it belongs to, wherever that stands.
+    if (parent) {
+        dialog.adjustSize();
+        dialog.move(parent->window()->frameGeometry().center() - dialog.rect().center());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
@@ -73,6 +78,18 @@ CommonDialog::Answer WindowDialogs::askToSaveChanges()
     default:
         return Answer::Cancel;
     }
+}
+
+bool WindowDialogs::ask(const QString &question)
+{
+    return QMessageBox::question(m_window, QStringLiteral("Kalkora Browser"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void WindowDialogs::tell(const QString &message)
+{
+    QMessageBox::warning(m_window, QStringLiteral("Kalkora Browser"), message);
 }
 
 QString WindowDialogs::programPath()

@@ -28,6 +28,13 @@ public:
     // "Der Text wurde geändert. …": Ja / Nein / Abbrechen.
     virtual Answer askToSaveChanges() = 0;
 
+    // A question answered with Ja (true) or Nein.
+    virtual bool ask(const QString &question) = 0;
+
+    // A short message the user must know about (a file that could not be
+    // read or saved, and why).
+    virtual void tell(const QString &message) = 0;
+
     // Starts another copy of this program on the given document, in the
     // current directory. False when it could not be started.
     virtual bool startCopy(const QString &fileName) = 0;
@@ -41,6 +48,8 @@ public:
     QString openFileName(OpenKind kind) override;
     QString saveFileName() override;
     Answer askToSaveChanges() override;
+    bool ask(const QString &question) override;
+    void tell(const QString &message) override;
     bool startCopy(const QString &fileName) override;
 
     // The dialogs' filters as shown, in order; each as Qt wants it, with

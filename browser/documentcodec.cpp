@@ -128,28 +128,44 @@ bool declaresEightBitCharset(const QString &text)
     return declaration.match(text).hasMatch();
 }
 
-// CRLF when there is a CRLF and every LF has a CR before it.
-LineEnds lineEndsOf(QStringView text)
+// The style most of the text's line ends have; on a tie CRLF before LF
+// before CR. A text without any is LF.
+LineEnds dominantLineEnds(QStringView text)
 {
-    bool sawCrLf = false;
-    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1)) {
-        if (lf == 0 || text[lf - 1] != u'\r')
-            return LineEnds::Lf;
-        sawCrLf = true;
+    qsizetype crLf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            ++lf;
+        } else if (text[i] == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++crLf;
+                ++i;
+            } else {
+                ++cr;
+            }
+        }
     }
-    return sawCrLf ? LineEnds::CrLf : LineEnds::Lf;
+    if (crLf >= lf && crLf >= cr && crLf > 0)
+        return LineEnds::CrLf;
+    return cr > lf ? LineEnds::Cr : LineEnds::Lf;
 }
 
-// Every CRLF becomes "\n", in place; lone CRs stay.
-void collapseCrLf(QString &text)
+// Every line end (CRLF, CR or LF) becomes "\n", in place.
+void unifyLineEnds(QString &text)
 {
     QChar *const begin = text.data();
     const QChar *const end = begin + text.size();
     QChar *out = begin;
     for (const QChar *in = begin; in < end; ++in) {
-        if (*in == u'\r' && in + 1 < end && in[1] == u'\n')
-            ++in;
-        *out++ = *in;
+        if (*in == u'\r') {
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = *in;
+        }
     }
     text.truncate(out - begin);
 }
@@ -159,21 +175,26 @@ void collapseCrLf(QString &text)
 QString withLineEnds(const QString &text, const DocumentFormat &format)
 {
     const bool crLf = format.lineEnds == LineEnds::CrLf;
+    const QChar last = format.lineEnds == LineEnds::Cr ? u'\r' : u'\n';
     const qsizetype breaks = crLf ? text.count(u'\n') : 0;
     const qsizetype finalLength = format.finalLineEnd ? (crLf ? 2 : 1) : 0;
-    if (breaks == 0 && finalLength == 0)
+    if (breaks == 0 && finalLength == 0 && format.lineEnds != LineEnds::Cr)
         return text;
     QString lines(text.size() + breaks + finalLength, Qt::Uninitialized);
     QChar *out = lines.data();
     for (const QChar character : text) {
-        if (crLf && character == u'\n')
+        if (character != u'\n') {
+            *out++ = character;
+            continue;
+        }
+        if (crLf)
             *out++ = u'\r';
-        *out++ = character;
+        *out++ = last;
     }
     if (format.finalLineEnd) {
         if (crLf)
             *out++ = u'\r';
-        *out++ = u'\n';
+        *out++ = last;
     }
     return lines;
 }
@@ -198,11 +219,8 @@ DecodedDocument decodeDocument(const QByteArray &bytes)
 {
     DecodedDocument document = decodeCharacters(bytes);
     QString &text = document.text;
-    document.format.lineEnds = lineEndsOf(text);
-    if (document.format.lineEnds == LineEnds::CrLf)
-        collapseCrLf(text);
-    // In CRLF text every "\n" came from a CRLF, so this is the file's own
-    // final line end in either style.
+    document.format.lineEnds = dominantLineEnds(text);
+    unifyLineEnds(text);
     document.format.finalLineEnd = text.endsWith(u'\n');
     if (document.format.finalLineEnd)
         text.chop(1);

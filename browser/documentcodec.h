@@ -6,12 +6,13 @@
 namespace browser {
 
 // How a document file's bytes become the text pane's text and back again.
-// Opening a file and saving it unedited writes back exactly the bytes that
-// were read, whatever they are: the format found while decoding is kept with
-// the text and used again when encoding.
+// The format found while decoding (encoding, line-end style, final line end)
+// is kept with the text and used again when encoding, so a file in one
+// style comes back byte for byte; a file with mixed line ends comes back in
+// its dominant style (Document keeps the bytes of unedited text as read).
 
 enum class TextEncoding { Utf8, Utf8WithBom, Windows1252 };
-enum class LineEnds { CrLf, Lf };
+enum class LineEnds { CrLf, Lf, Cr };
 
 // A brand-new document (the new page, or text typed before any file was
 // opened) is Windows-1252 with CRLF line ends and a final line end, matching
@@ -31,9 +32,9 @@ struct DecodedDocument {
 
 // Valid UTF-8 (with or without a byte order mark, which is not part of the
 // text) is read as UTF-8, anything else as Windows-1252. Pure ASCII counts
-// as Windows-1252 only when it declares an 8-bit charset. CRLF files show
-// "\n" for each CRLF; other files keep every byte as a character. One final
-// line end is taken off and remembered.
+// as Windows-1252 only when it declares an 8-bit charset. Every line end
+// (CRLF, LF or a lone CR) becomes "\n", and the style most of them have is
+// remembered. One final line end is taken off and remembered.
 DecodedDocument decodeDocument(const QByteArray &bytes);
 
 // The text in the given format. A character that Windows-1252 cannot hold

@@ -10,6 +10,13 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTimer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +26,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <functional>
 
 namespace browser {
@@ -35,8 +43,14 @@ public:
     }
 
     std::function<void(Qt::MouseButtons, QPoint)> moved;
+    std::function<void()> resized;
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (resized)
+            resized();
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void mouseMoveEvent(QMouseEvent *event) override
@@ -58,6 +72,28 @@ constexpr int frameHeight = 345 + 60;
 QRect pixels(const TwipRect &r)
 {
     return twips::toPixels(r.left, r.top, r.width, r.height);
+}
+
+// A pane as the layout places it, cut to the client area: the layout's
+// figures count a frame Qt's client area does not have.
+QRect withinClientArea(const TwipRect &r, QSize client)
+{
+    QRect placed = pixels(r);
+    placed.setWidth(std::clamp(placed.width(), 0, std::max(0, client.width() - placed.left())));
+    placed.setHeight(std::clamp(placed.height(), 0, std::max(0, client.height() - placed.top())));
+    return placed;
+}
+
+// The first local file among dropped things.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return QString();
 }
 
 // A length in twips as last set, as long as the screen still shows it at the
@@ -92,6 +128,9 @@ Form74::Form74(webpane::PagePane &pane, std::unique_ptr<CommonDialog> dialogs, Q
     createMenus();
     createControls();
     applyLayout();
+    setAcceptDrops(true);
+    connect(&m_watcher, &DocumentWatcher::changed, this, &Form74::documentChangedOutside);
+    connect(&m_watcher, &DocumentWatcher::removed, this, &Form74::documentRemovedOutside);
 }
 
 Form74::~Form74() = default;
@@ -138,6 +177,7 @@ void Form74::createControls()
 {
     m_surface = new WindowSurface(this);
     m_surface->moved = [this](Qt::MouseButtons buttons, QPoint position) { moveOverSurface(buttons, position); };
+    m_surface->resized = [this] { applyLayout(); };
     setCentralWidget(m_surface);
 
     Command3 = new QPushButton(QStringLiteral("&Refresh"), m_surface);
@@ -163,6 +203,7 @@ void Form74::createControls()
     setText(QStringLiteral("Anzeige HTML"));
     RichTextBox1->viewport()->setMouseTracking(true);
     RichTextBox1->viewport()->installEventFilter(this);
+    RichTextBox1->installEventFilter(this);
 
     // Moves and presses over a control belong to that control, never to the
     // splitter on the surface beneath.
@@ -177,9 +218,10 @@ void Form74::createControls()
 void Form74::applyLayout()
 {
     Text1->setGeometry(twips::toPixels(1200, 60, m_layout.text1Width(), 285));
-    Picture1->setGeometry(pixels(m_layout.picture1()));
+    const QSize client = m_surface->size();
+    Picture1->setGeometry(withinClientArea(m_layout.picture1(), client));
     m_pane.widget()->setGeometry(pixels(m_layout.webBrowser1()));
-    RichTextBox1->setGeometry(pixels(m_layout.richTextBox1()));
+    RichTextBox1->setGeometry(withinClientArea(m_layout.richTextBox1(), client));
     Picture1->setVisible(m_layout.picture1Visible());
     RichTextBox1->setVisible(m_layout.richTextBox1Visible());
     const Qt::CursorShape shape = cursorShape(m_layout.pointer());
@@ -216,22 +258,68 @@ bool Form74::eventFilter(QObject *watched, QEvent *event)
         m_layout.moveOverTextPane();
         applyLayout();
     }
+    // A file dropped on the text pane opens it, as on the rest of the
+    // window; dropped text still goes into the text.
+    if (watched == RichTextBox1->viewport() || watched == RichTextBox1) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (!droppedFile(static_cast<QDropEvent *>(event)->mimeData()).isEmpty()) {
+                static_cast<QDropEvent *>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (const QString name = droppedFile(static_cast<QDropEvent *>(event)->mimeData()); !name.isEmpty()) {
+                static_cast<QDropEvent *>(event)->acceptProposedAction();
+                openDroppedFile(name);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form74::load(const QString &commandLine)
+void Form74::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form74::dropEvent(QDropEvent *event)
+{
+    const QString name = droppedFile(event->mimeData());
+    if (name.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openDroppedFile(name);
+}
+
+void Form74::openDroppedFile(const QString &name)
+{
+    if (mayDiscardText())
+        showDocument(name);
+}
+
+void Form74::load(const QString &commandLine, const QByteArray &nativeCommandLine)
 {
     m_loaded = Laden();
     m_layout.setViewType(m_loaded.ViewType);
 
     // Width and height as stored; the window arrangement runs at once, as
     // it does whenever the size changes. A size the screen cannot take is
-    // skipped.
+    // skipped, each on its own.
     const int clientWidth = twips::toPixels(m_loaded.width - frameWidth);
     const int clientHeight = twips::toPixels(m_loaded.height - frameHeight);
-    if (clientWidth >= 0 && clientHeight >= 0) {
-        resize(clientWidth, clientHeight);
-        m_layout.resizeWindow(m_loaded.width, m_loaded.height);
+    if (clientWidth >= 0 || clientHeight >= 0) {
+        const int outerWidthNow = outerWidth();
+        const int outerHeightNow = outerHeight();
+        resize(clientWidth >= 0 ? clientWidth : width(), clientHeight >= 0 ? clientHeight : height());
+        m_layout.resizeWindow(clientWidth >= 0 ? m_loaded.width : outerWidthNow,
+                              clientHeight >= 0 ? m_loaded.height : outerHeightNow);
     }
     // A minimized or maximized window is not moved.
     if (m_loaded.windowState != 1 && m_loaded.windowState != 2) {
@@ -241,7 +329,7 @@ void Form74::load(const QString &commandLine)
     }
     m_layout.arrangeAtStartup(m_loaded);
     applyLayout();
-    openCommandLineDocument(commandLine);
+    openCommandLineDocument(commandLine, nativeCommandLine);
 }
 
 void Form74::showAsStored()
@@ -259,24 +347,101 @@ void Form74::showAsStored()
     }
 }
 
-void Form74::openCommandLineDocument(const QString &commandLine)
+void Form74::openCommandLineDocument(const QString &commandLine, const QByteArray &nativeCommandLine)
 {
     const std::optional<QString> name = commandLineDocument(commandLine, QDir::currentPath());
     if (!name) {
         Text1->setText(commandLine);
         return;
     }
+    if (!nativeCommandLine.isEmpty())
+        m_document.keepNativeName(*name, nativeCommandLineDocument(*name, commandLine, nativeCommandLine));
     showDocument(*name);
 }
 
-// The document in both panes, its name in the file-name box.
+// The document in both panes, its name in the file-name box. A file that
+// exists but cannot be read says so once the window is up.
 void Form74::showDocument(const QString &name)
 {
-    const QString text = m_document.read(name);
+    FileProblem problem = FileProblem::None;
+    const QString text = m_document.read(name, &problem);
     Text1->setText(name);
     RichTextBox1->setFileName(name);
     setText(text);
+    watchDocument(name);
     m_pane.navigate(name);
+    // A FIFO, a device or a folder: the page pane says so in its place.
+    if (problem != FileProblem::None && problem != FileProblem::Missing && problem != FileProblem::NotRegular) {
+        QTimer::singleShot(0, this, [this, name, problem] { reportFailedRead(name, problem); });
+    }
+}
+
+void Form74::watchDocument(const QString &name)
+{
+    m_watcher.watch(name.isEmpty() ? QString() : Document::filePath(name));
+}
+
+void Form74::reportFailedRead(const QString &name, FileProblem problem)
+{
+    m_dialogs->tell(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.").arg(name, problemText(problem)));
+}
+
+void Form74::reportFailedSave(const QString &name, FileProblem problem)
+{
+    const QString shown = name.isEmpty() ? QStringLiteral("ohne Namen") : name;
+    m_dialogs->tell(
+        QStringLiteral("Die Datei %1 konnte nicht gespeichert werden: %2.").arg(shown, problemText(problem)));
+}
+
+// Another program wrote the file: unedited text follows it quietly, edited
+// text only when the user agrees.
+void Form74::documentChangedOutside()
+{
+    if (m_askingAboutChange)
+        return;
+    // A file that cannot be read just now (still being written, say)
+    // replaces nothing; the next change brings it.
+    const std::optional<QByteArray> bytes = readDocumentBytes(m_watcher.path());
+    if (!bytes)
+        return;
+    if (m_document.isSameAs(*bytes)) {
+        m_watcher.acknowledge();
+        return;
+    }
+    if (textIsEdited()) {
+        m_askingAboutChange = true;
+        const bool reload = m_dialogs->ask(QStringLiteral(
+            "Die Datei wurde außerhalb von blickel geändert. Neu laden und die eigenen Änderungen verwerfen?"));
+        m_askingAboutChange = false;
+        if (!reload)
+            return;
+    }
+    reloadKeepingPlace();
+}
+
+void Form74::documentRemovedOutside()
+{
+    m_dialogs->tell(QStringLiteral("Die Datei %1 wurde gelöscht oder umbenannt. Speichern legt sie wieder an.")
+                        .arg(Text1->text()));
+}
+
+// The file's new text in the text pane as one step that can be undone, the
+// cursor and the scrolled place kept; the page follows.
+void Form74::reloadKeepingPlace()
+{
+    const int position = RichTextBox1->textCursor().position();
+    const int vertical = RichTextBox1->verticalScrollBar()->value();
+    const int horizontal = RichTextBox1->horizontalScrollBar()->value();
+    const QString text = m_document.read(m_watcher.path());
+    RichTextBox1->replaceAllText(text);
+    RichTextBox1->document()->setModified(false);
+    QTextCursor cursor(RichTextBox1->document());
+    cursor.setPosition(std::min(position, RichTextBox1->document()->characterCount() - 1));
+    RichTextBox1->setTextCursor(cursor);
+    RichTextBox1->verticalScrollBar()->setValue(vertical);
+    RichTextBox1->horizontalScrollBar()->setValue(horizontal);
+    m_watcher.acknowledge();
+    m_pane.refresh();
 }
 
 void Form74::setText(const QString &text)
@@ -334,10 +499,12 @@ void Form74::chooseLayout(qint16 viewType)
 
 void Form74::showInfo()
 {
-    if (!m_info)
+    // Centred when it opens; chosen again, it comes forward where it is.
+    if (!m_info) {
         m_info = new BrowserInfo;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        m_info->move(screen->availableGeometry().center() - m_info->rect().center());
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            m_info->move(screen->availableGeometry().center() - m_info->rect().center());
+    }
     m_info->show();
     m_info->raise();
     m_info->activateWindow();
@@ -375,12 +542,35 @@ bool Form74::mayDiscardText()
     return false;
 }
 
+// Unedited text goes back as the bytes read, and text that was never read
+// is not written back unless edited. A failure says so; the text stays
+// edited.
 bool Form74::saveTo(const QString &name)
 {
-    if (!m_document.write(name, paneText(*RichTextBox1)))
+    if (!mayOverwriteOutsideChange(name))
         return false;
+    FileProblem problem = FileProblem::None;
+    if (!m_document.write(name, paneText(*RichTextBox1), textIsEdited(), &problem)) {
+        if (problem != FileProblem::None)
+            reportFailedSave(name, problem);
+        return false;
+    }
     RichTextBox1->document()->setModified(false);
+    watchDocument(name);
     return true;
+}
+
+// A save over the watched file after another program changed it asks first.
+bool Form74::mayOverwriteOutsideChange(const QString &name)
+{
+    if (name.isEmpty() || Document::filePath(name) != m_watcher.path() || !m_watcher.changedSinceKnown())
+        return true;
+    const std::optional<QByteArray> bytes = readDocumentBytes(m_document.nativePath(name));
+    if (!bytes || m_document.isSameAs(*bytes))
+        return true;
+    return m_dialogs->ask(QStringLiteral("Die Datei %1 wurde außerhalb von blickel geändert, seit sie gelesen "
+                                         "wurde. Trotzdem speichern und diese Fassung ersetzen?")
+                              .arg(name));
 }
 
 void Form74::newPage()
@@ -388,13 +578,29 @@ void Form74::newPage()
     if (!mayDiscardText())
         return;
     const QString skeleton = newPageSkeleton();
+    const QString path = newPagePath(QDir::currentPath());
+    if (!mayReplaceNewPage(path, skeleton))
+        return;
     m_document.startNew();
     setText(skeleton);
     RichTextBox1->repaint();
-    const QString path = newPagePath(QDir::currentPath());
     Text1->setText(path);
-    saveTo(path);
+    FileProblem problem = FileProblem::None;
+    if (!m_document.writeProgramFile(path, skeleton, &problem))
+        reportFailedSave(path, problem);
+    watchDocument(path);
     m_pane.navigate(path);
+}
+
+// An existing new page that holds more than the skeleton is the user's
+// work: it is replaced only when the user agrees.
+bool Form74::mayReplaceNewPage(const QString &path, const QString &skeleton)
+{
+    const std::optional<QByteArray> bytes = readDocumentBytes(path);
+    if (!bytes || *bytes == Document::newPageBytes(skeleton))
+        return true;
+    return m_dialogs->ask(
+        QStringLiteral("Die Datei %1 gibt es schon. Soll sie durch eine neue, leere Seite ersetzt werden?").arg(path));
 }
 
 void Form74::openDocument()

@@ -3,6 +3,7 @@
 #include "browsersettings.h"
 #include "commondialog.h"
 #include "document.h"
+#include "documentwatcher.h"
 #include "panelayout.h"
 
 #include <QMainWindow>
@@ -44,8 +45,10 @@ public:
 
     // The start-up: reads the settings file, restores the window's size,
     // state and place, arranges the panes and opens the command-line
-    // document. Then showAsStored() shows the window.
-    void load(const QString &commandLine);
+    // document. Then showAsStored() shows the window. The command line may
+    // come in the platform's bytes as well, so that a name that is no valid
+    // text still opens that very file.
+    void load(const QString &commandLine, const QByteArray &nativeCommandLine = QByteArray());
     void showAsStored();
 
     // The values the settings file gets when the window closes.
@@ -76,15 +79,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createMenus();
     void createControls();
     void applyLayout();
     void moveOverSurface(Qt::MouseButtons buttons, QPoint position);
-    void openCommandLineDocument(const QString &commandLine);
+    void openCommandLineDocument(const QString &commandLine, const QByteArray &nativeCommandLine);
     void showDocument(const QString &name);
+    void openDroppedFile(const QString &name);
     bool saveTo(const QString &name);
+    bool mayOverwriteOutsideChange(const QString &name);
+    bool mayReplaceNewPage(const QString &path, const QString &skeleton);
+    void reportFailedSave(const QString &name, FileProblem problem);
+    void reportFailedRead(const QString &name, FileProblem problem);
+    void documentChangedOutside();
+    void documentRemovedOutside();
+    void reloadKeepingPlace();
+    void watchDocument(const QString &name);
     bool saveAndReload();
     bool saveAsChosen();
     bool mayDiscardText();
@@ -96,6 +110,8 @@ private:
     std::unique_ptr<CommonDialog> m_dialogs;
     PaneLayout m_layout;
     Document m_document;
+    DocumentWatcher m_watcher;
+    bool m_askingAboutChange = false;
     BrowserSettings m_loaded;
     // The outer place as last set in twips; kept while the window stands
     // where that put it, so whole pixels don't wear the values down.

@@ -31,7 +31,12 @@ int main(int argc, char **argv)
         if (mayAsk)
             manager.release();
     });
-    window.load(browser::commandLineText(QCoreApplication::arguments()));
+    // The arguments as text and, for names that are no valid text, as the
+    // bytes they came in.
+    QByteArrayList nativeArguments;
+    for (int i = 1; i < argc; ++i)
+        nativeArguments << QByteArray(argv[i]);
+    window.load(browser::commandLineText(QCoreApplication::arguments()), nativeArguments.join(' '));
     window.showAsStored();
     return app.exec();
 }

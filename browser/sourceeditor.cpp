@@ -122,6 +122,21 @@ void SourceEditor::setPlainText(const QString &text)
     m_lastCursorPosition = textCursor().position();
 }
 
+void SourceEditor::replaceAllText(const QString &text)
+{
+    // Undo must never bring back a text shown the other way (pieces whose
+    // marks would then be taken for the file's own): when the new text is
+    // shown otherwise than the old, it starts afresh.
+    const bool needsPieces = longestLine(text) > longestWholeLine && !text.contains(pieceMark);
+    if (needsPieces != m_inPieces) {
+        setPlainText(text);
+        return;
+    }
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(inPieces(text));
+}
+
 void SourceEditor::setFileName(const QString &name)
 {
     m_fileName = name;

@@ -36,6 +36,9 @@ public:
     // name's suffix decides the language where the text itself does not.
     void setPlainText(const QString &text);
     void setFileName(const QString &name);
+    // Replaces the whole text as one step that can be undone (a file changed
+    // on disk), long lines in pieces as setPlainText() shows them.
+    void replaceAllText(const QString &text);
 
     // The text as typed: without the breaks between the pieces of a long
     // line, every other character as it stands (blocks end in U+2029).

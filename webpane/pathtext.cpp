@@ -1,13 +1,15 @@
 #include "pathtext.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace webpane {
 
-PathText splitPathText(const QString &text)
+PathText splitPathText(const QString &text, const QString &currentDir)
 {
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash < 0)
+    const qsizetype lastSeparator = std::max(text.lastIndexOf(u'\\'), text.lastIndexOf(u'/'));
+    const qsizetype hash = text.indexOf(u'#', lastSeparator + 1);
+    if (hash < 0 || QFileInfo(localFilePath(text, currentDir)).isFile())
         return {text, QString(), false};
     return {text.left(hash), text.mid(hash + 1), true};
 }
@@ -17,20 +19,24 @@ QString toPlatformSeparators(QString path, QChar separator)
     return path.replace(u'\\', separator);
 }
 
-QUrl pathTextToUrl(const QString &text, const QString &currentDir)
+QString localFilePath(const QString &path, const QString &currentDir)
 {
-    const PathText parts = splitPathText(text);
-    const QString native = toPlatformSeparators(parts.path, QDir::separator());
-    QString path = QDir::fromNativeSeparators(native);
+    QString local = QDir::fromNativeSeparators(toPlatformSeparators(path, QDir::separator()));
+    if (local.isEmpty())
+        return local;
 #ifndef Q_OS_WIN
     // In the root folder, "/" and "\Formel" meet as "//Formel", which a file
     // URL would take for a host; here it is the same folder as "/Formel".
-    while (path.startsWith(QLatin1String("//")))
-        path.remove(0, 1);
+    while (local.startsWith(QLatin1String("//")))
+        local.remove(0, 1);
 #endif
-    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir(currentDir).filePath(path);
+    return QDir::isAbsolutePath(local) ? local : QDir(currentDir).filePath(local);
+}
 
-    QUrl url = QUrl::fromLocalFile(absolute);
+QUrl pathTextToUrl(const QString &text, const QString &currentDir)
+{
+    const PathText parts = splitPathText(text, currentDir);
+    QUrl url = QUrl::fromLocalFile(localFilePath(parts.path, currentDir));
     if (parts.hasAnchor)
         url.setFragment(parts.anchor.isNull() ? QStringLiteral("") : parts.anchor, QUrl::DecodedMode);
     return url;

@@ -5,8 +5,10 @@
 
 // A page is asked for by a path text: a file path in Windows form
 // ("C:\x\Formel\a.htm#kreis") or in the platform's own, optionally followed
-// by "#" and an anchor. These functions turn such a text into the URL the
-// page pane loads; nothing of the text changes but its separators.
+// by "#" and an anchor. These functions turn such a text into the file it
+// names and the URL the page pane loads; nothing of the text changes but its
+// separators. All three programs and blickel's own document files go
+// through them, so a name means the same file everywhere.
 namespace webpane {
 
 struct PathText {
@@ -15,14 +17,20 @@ struct PathText {
     bool hasAnchor = false; // "a.htm#" has an empty anchor, "a.htm" none
 };
 
-// Splits at the first "#": the rest, even empty, is the anchor.
-PathText splitPathText(const QString &text);
+// Splits off the anchor at the first "#" after the last path separator ("\"
+// or "/"); the rest, even empty, is the anchor, and a "#" in a folder name
+// is part of the path. A text that as a whole names an existing file
+// (relative names against `currentDir`) has no anchor: "a#1.htm" is a file.
+PathText splitPathText(const QString &text, const QString &currentDir);
 
 // Turns every backslash into `separator`; nothing else changes.
 QString toPlatformSeparators(QString path, QChar separator);
 
-// The file URL for a path text. Backslashes become the platform's separator;
-// a relative name is resolved against `currentDir`.
+// The local file a path (without anchor) names: backslashes become the
+// platform's separator, a relative name is resolved against `currentDir`.
+QString localFilePath(const QString &path, const QString &currentDir);
+
+// The file URL for a path text.
 QUrl pathTextToUrl(const QString &text, const QString &currentDir);
 
 } // namespace webpane

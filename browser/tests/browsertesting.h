@@ -30,10 +30,13 @@ public:
     QString openName;
     QString saveName;
     Answer answer = Answer::Cancel;
+    bool yes = true; // the answer to ask()
 
     QList<OpenKind> opened;
     int saveDialogs = 0;
     int questions = 0;
+    QStringList asked;
+    QStringList told;
     QStringList started;
 
     QString openFileName(OpenKind kind) override
@@ -51,6 +54,12 @@ public:
         ++questions;
         return answer;
     }
+    bool ask(const QString &question) override
+    {
+        asked << question;
+        return yes;
+    }
+    void tell(const QString &message) override { told << message; }
     bool startCopy(const QString &fileName) override
     {
         started << fileName;
@@ -89,11 +98,11 @@ private:
 // One window, loaded with a command line and shown.
 class Window {
 public:
-    explicit Window(const QString &commandLine = QString())
+    explicit Window(const QString &commandLine = QString(), const QByteArray &nativeCommandLine = QByteArray())
         : pane(new webpane::WebPane), dialogs(new ScriptedDialogs),
           form(*pane, std::unique_ptr<browser::CommonDialog>(dialogs))
     {
-        form.load(commandLine);
+        form.load(commandLine, nativeCommandLine);
         form.showAsStored();
     }
 

@@ -21,6 +21,7 @@ constexpr auto Utf8WithBom = TextEncoding::Utf8WithBom;
 constexpr auto Windows1252 = TextEncoding::Windows1252;
 constexpr auto CrLf = LineEnds::CrLf;
 constexpr auto Lf = LineEnds::Lf;
+constexpr auto Cr = LineEnds::Cr;
 
 QString hexOf(const QByteArray &bytes)
 {
@@ -83,8 +84,8 @@ QByteArray randomFileBytes(QRandomGenerator &random)
     return bytes;
 }
 
-// Text as it is typed: any character, line breaks, and carriage returns that
-// are never directly before a line break (those cannot be told from a CRLF).
+// Text as it is typed: any character and line breaks (a text pane holds no
+// carriage returns).
 QString randomTypedText(QRandomGenerator &random)
 {
     QString text;
@@ -93,7 +94,7 @@ QString randomTypedText(QRandomGenerator &random)
         switch (random.bounded(8)) {
         case 0: text += QChar(char16_t('a' + random.bounded(26))); break;
         case 1: text += u'\n'; break;
-        case 2: text += QStringLiteral("\rx"); break;
+        case 2: text += QStringLiteral("\n\n"); break;
         case 3: text += QChar(char16_t(0xA0 + random.bounded(0x60))); break; // Latin-1
         case 4: text += QStringLiteral("€„Šœ"); break;
         case 5: text += QChar(char16_t(0x80 + random.bounded(0x20))); break; // C1 controls
@@ -115,7 +116,8 @@ bool hasHighBytes(const QByteArray &bytes)
 DocumentFormat randomFormat(QRandomGenerator &random)
 {
     static constexpr TextEncoding encodings[] = {Utf8, Utf8WithBom, Windows1252};
-    return {encodings[random.bounded(3)], random.bounded(2) ? CrLf : Lf, random.bounded(2) == 1};
+    static constexpr LineEnds lineEnds[] = {CrLf, Lf, Cr};
+    return {encodings[random.bounded(3)], lineEnds[random.bounded(3)], random.bounded(2) == 1};
 }
 
 // The characters of Windows-1252 as an independent decoder sees them.
@@ -141,7 +143,7 @@ private Q_SLOTS:
     void writesTypedText();
     void lineEndTypedAtTheEndOfAFileWithoutOne();
     void windows1252MatchesAnIndependentDecoder();
-    void everyByteStringWritesBackUnchanged();
+    void everyFileInOneStyleWritesBackUnchanged();
     void typedTextReadsBack();
     void newPageBytes();
     void newPageReadsBackAsTheSkeleton();
@@ -156,66 +158,75 @@ void TestDocumentCodec::readsFilesAndWritesThemBack_data()
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<LineEnds>("lineEnds");
     QTest::addColumn<bool>("finalLineEnd");
+    QTest::addColumn<QByteArray>("writtenBack"); // empty: the bytes read
 
     QTest::newRow("UTF-8 SVG with BOM")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg><text>\xC3\xA4\xE2\x86\x92</text></svg>\n")
         << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg><text>ä→</text></svg>")
-        << Utf8WithBom << Lf << true;
+        << Utf8WithBom << Lf << true << QByteArray();
     QTest::newRow("Latin-1 HTML with umlauts")
         << QByteArray("<P>Gr\xF6\xDF" "e \xFC" "ber \xC4pfel</P>\r\n<P>x</P>\r\n")
-        << QStringLiteral("<P>Größe über Äpfel</P>\n<P>x</P>") << Windows1252 << CrLf << true;
+        << QStringLiteral("<P>Größe über Äpfel</P>\n<P>x</P>") << Windows1252 << CrLf << true << QByteArray();
     QTest::newRow("UTF-8 HTML declaring iso-8859-1 is still UTF-8")
         << QByteArray("<meta charset=iso-8859-1>\xC3\xBC\n")
-        << QStringLiteral("<meta charset=iso-8859-1>ü") << Utf8 << Lf << true;
-    QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\nb") << Utf8 << CrLf << true;
-    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringLiteral("a\nb") << Utf8 << Lf << true;
-    QTest::newRow("mixed keeps every byte")
-        << QByteArray("a\r\nb\nc\r\n") << QStringLiteral("a\r\nb\nc\r") << Utf8 << Lf << true;
-    QTest::newRow("lone CR in a CRLF file")
-        << QByteArray("a\rb\r\n") << QStringLiteral("a\rb") << Utf8 << CrLf << true;
-    QTest::newRow("CR before a CRLF") << QByteArray("a\r\r\n") << QStringLiteral("a\r") << Utf8 << CrLf << true;
-    QTest::newRow("only CRs") << QByteArray("a\rb\r") << QStringLiteral("a\rb\r") << Utf8 << Lf << false;
+        << QStringLiteral("<meta charset=iso-8859-1>ü") << Utf8 << Lf << true << QByteArray();
+    QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\nb") << Utf8 << CrLf << true << QByteArray();
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringLiteral("a\nb") << Utf8 << Lf << true << QByteArray();
+    QTest::newRow("mixed, mostly CRLF") << QByteArray("a\r\nb\nc\r\n") << QStringLiteral("a\nb\nc") << Utf8
+                                        << CrLf << true << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("mixed, mostly LF") << QByteArray("a\nb\r\nc\n") << QStringLiteral("a\nb\nc") << Utf8 << Lf
+                                      << true << QByteArray("a\nb\nc\n");
+    QTest::newRow("lone CR in a CRLF file") << QByteArray("a\rb\r\n") << QStringLiteral("a\nb") << Utf8 << CrLf
+                                            << true << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR before a CRLF") << QByteArray("a\r\r\n") << QStringLiteral("a\n") << Utf8 << CrLf << true
+                                      << QByteArray("a\r\n\r\n");
+    QTest::newRow("only CRs") << QByteArray("a\rb\r") << QStringLiteral("a\nb") << Utf8 << Cr << true << QByteArray();
+    QTest::newRow("CRs, no final line end") << QByteArray("a\rb") << QStringLiteral("a\nb") << Utf8 << Cr << false << QByteArray();
+    QTest::newRow("line separator is a character")
+        << QByteArray("a\xE2\x80\xA8" "b\n") << QStringLiteral("a\u2028b") << Utf8 << Lf << true << QByteArray();
     QTest::newRow("no final line end, CRLF")
-        << QByteArray("a\r\nb") << QStringLiteral("a\nb") << Utf8 << CrLf << false;
-    QTest::newRow("no final line end, LF") << QByteArray("a\nb") << QStringLiteral("a\nb") << Utf8 << Lf << false;
+        << QByteArray("a\r\nb") << QStringLiteral("a\nb") << Utf8 << CrLf << false << QByteArray();
+    QTest::newRow("no final line end, LF") << QByteArray("a\nb") << QStringLiteral("a\nb") << Utf8 << Lf << false << QByteArray();
     QTest::newRow("only one final line end is taken")
-        << QByteArray("a\r\n\r\n") << QStringLiteral("a\n") << Utf8 << CrLf << true;
-    QTest::newRow("empty file") << QByteArray() << QString() << Utf8 << Lf << false;
-    QTest::newRow("a single line end") << QByteArray("\r\n") << QString() << Utf8 << CrLf << true;
-    QTest::newRow("NUL bytes") << QByteArrayLiteral("a\0b") << QStringLiteral("a\0b") << Utf8 << Lf << false;
+        << QByteArray("a\r\n\r\n") << QStringLiteral("a\n") << Utf8 << CrLf << true << QByteArray();
+    QTest::newRow("empty file") << QByteArray() << QString() << Utf8 << Lf << false << QByteArray();
+    QTest::newRow("a single line end") << QByteArray("\r\n") << QString() << Utf8 << CrLf << true << QByteArray();
+    QTest::newRow("NUL bytes") << QByteArrayLiteral("a\0b") << QStringLiteral("a\0b") << Utf8 << Lf << false << QByteArray();
     QTest::newRow("the five undefined bytes")
         << QByteArray("\x81\x8D\x8F\x90\x9D")
-        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << Windows1252 << Lf << false;
-    QTest::newRow("euro is 0x80") << QByteArray("\x80 5") << QStringLiteral("€ 5") << Windows1252 << Lf << false;
-    QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << QString() << Utf8WithBom << Lf << false;
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << Windows1252 << Lf << false << QByteArray();
+    QTest::newRow("euro is 0x80") << QByteArray("\x80 5") << QStringLiteral("€ 5") << Windows1252 << Lf << false << QByteArray();
+    QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << QString() << Utf8WithBom << Lf << false << QByteArray();
     QTest::newRow("a second BOM is text")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa") << Utf8WithBom << Lf << false;
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa") << Utf8WithBom << Lf << false << QByteArray();
     QTest::newRow("BOM before bytes that are not UTF-8")
-        << QByteArray("\xEF\xBB\xBF\xFC") << QStringLiteral("ï»¿ü") << Windows1252 << Lf << false;
-    QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << Windows1252 << Lf << false;
+        << QByteArray("\xEF\xBB\xBF\xFC") << QStringLiteral("ï»¿ü") << Windows1252 << Lf << false << QByteArray();
+    QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << Windows1252 << Lf << false << QByteArray();
     QTest::newRow("UTF-8 of a surrogate")
-        << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€") << Windows1252 << Lf << false;
-    QTest::newRow("UTF-8 cut short") << QByteArray("a\xC3") << QStringLiteral("aÃ") << Windows1252 << Lf << false;
+        << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€") << Windows1252 << Lf << false << QByteArray();
+    QTest::newRow("UTF-8 cut short") << QByteArray("a\xC3") << QStringLiteral("aÃ") << Windows1252 << Lf << false << QByteArray();
     // Typed into a Windows-1252 file, "Ã¤" gives the bytes of a UTF-8 "ä".
     QTest::newRow("Windows-1252 bytes that are also UTF-8")
-        << QByteArray("<p>\xC3\xA4</p>") << QStringLiteral("<p>ä</p>") << Utf8 << Lf << false;
+        << QByteArray("<p>\xC3\xA4</p>") << QStringLiteral("<p>ä</p>") << Utf8 << Lf << false << QByteArray();
     QTest::newRow("astral UTF-8")
-        << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600", 1) << Utf8 << Lf << false;
+        << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600", 1) << Utf8 << Lf << false << QByteArray();
     QTest::newRow("ASCII declaring iso-8859-1")
         << QByteArray("<META CONTENT=\"text/html; charset=ISO-8859-1\">\r\n")
-        << QStringLiteral("<META CONTENT=\"text/html; charset=ISO-8859-1\">") << Windows1252 << CrLf << true;
+        << QStringLiteral("<META CONTENT=\"text/html; charset=ISO-8859-1\">") << Windows1252 << CrLf << true
+        << QByteArray();
     QTest::newRow("ASCII declaring windows-1252 quoted")
         << QByteArray("<meta charset='windows-1252'>") << QStringLiteral("<meta charset='windows-1252'>")
-        << Windows1252 << Lf << false;
+        << Windows1252 << Lf << false << QByteArray();
     QTest::newRow("ASCII declaring latin1 after blanks")
-        << QByteArray("charset=  latin1;") << QStringLiteral("charset=  latin1;") << Windows1252 << Lf << false;
+        << QByteArray("charset=  latin1;") << QStringLiteral("charset=  latin1;") << Windows1252 << Lf << false
+        << QByteArray();
     QTest::newRow("ASCII SVG declaring ISO-8859-1")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
-        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << Windows1252 << Lf << false;
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << Windows1252 << Lf << false << QByteArray();
     QTest::newRow("ASCII declaring iso-8859-15")
-        << QByteArray("charset=iso-8859-15") << QStringLiteral("charset=iso-8859-15") << Utf8 << Lf << false;
+        << QByteArray("charset=iso-8859-15") << QStringLiteral("charset=iso-8859-15") << Utf8 << Lf << false << QByteArray();
     QTest::newRow("ASCII declaring utf-8")
-        << QByteArray("<meta charset=\"utf-8\">") << QStringLiteral("<meta charset=\"utf-8\">") << Utf8 << Lf << false;
+        << QByteArray("<meta charset=\"utf-8\">") << QStringLiteral("<meta charset=\"utf-8\">") << Utf8 << Lf << false << QByteArray();
 }
 
 void TestDocumentCodec::readsFilesAndWritesThemBack()
@@ -225,13 +236,14 @@ void TestDocumentCodec::readsFilesAndWritesThemBack()
     QFETCH(TextEncoding, encoding);
     QFETCH(LineEnds, lineEnds);
     QFETCH(bool, finalLineEnd);
+    QFETCH(QByteArray, writtenBack);
 
     const DecodedDocument document = decodeDocument(bytes);
     QCOMPARE(codePointsOf(document.text), codePointsOf(text));
     QCOMPARE(document.format.encoding, encoding);
     QCOMPARE(document.format.lineEnds, lineEnds);
     QCOMPARE(document.format.finalLineEnd, finalLineEnd);
-    QCOMPARE(hexOf(encodeDocument(document.text, document.format)), hexOf(bytes));
+    QCOMPARE(hexOf(encodeDocument(document.text, document.format)), hexOf(writtenBack.isEmpty() ? bytes : writtenBack));
 }
 
 void TestDocumentCodec::writesTypedText_data()
@@ -261,8 +273,7 @@ void TestDocumentCodec::writesTypedText_data()
         << QString(QChar(0xDBFF)) << Utf8 << Lf << false << QByteArray("\xEF\xBF\xBD");
     QTest::newRow("UTF-8 keeps its BOM")
         << QStringLiteral("ä→") << Utf8WithBom << Lf << true << QByteArray("\xEF\xBB\xBF\xC3\xA4\xE2\x86\x92\n");
-    QTest::newRow("lone CR in CRLF text") << QStringLiteral("a\rb\nc") << Utf8 << CrLf << false
-                                          << QByteArray("a\rb\r\nc");
+    QTest::newRow("CR lines") << QStringLiteral("a\nb\n") << Utf8 << Cr << true << QByteArray("a\rb\r\r");
     QTest::newRow("empty text with a final line end") << QString() << Utf8 << CrLf << true << QByteArray("\r\n");
 }
 
@@ -304,22 +315,38 @@ void TestDocumentCodec::windows1252MatchesAnIndependentDecoder()
     }
 }
 
-void TestDocumentCodec::everyByteStringWritesBackUnchanged()
+// Any bytes whose line ends are all of one style come back unchanged; with
+// mixed line ends the text comes back in the dominant style and stays so
+// (unedited text keeps its bytes in Document, above the codec).
+void TestDocumentCodec::everyFileInOneStyleWritesBackUnchanged()
 {
     QRandomGenerator random(20240611);
     QSet<int> encodingsSeen;
     QSet<int> lineEndsSeen;
+    int mixed = 0;
     for (int i = 0; i < 5000; ++i) {
         const QByteArray bytes = randomFileBytes(random);
         const DecodedDocument document = decodeDocument(bytes);
         const QByteArray written = encodeDocument(document.text, document.format);
-        if (written != bytes)
+        QByteArray rest = bytes;
+        const bool crLf = rest.contains("\r\n");
+        rest.replace("\r\n", "");
+        const int styles = int(crLf) + int(rest.contains('\n')) + int(rest.contains('\r'));
+        if (styles > 1) {
+            ++mixed;
+            const DecodedDocument again = decodeDocument(written);
+            if (again.text != document.text || !(again.format == document.format)
+                || encodeDocument(again.text, again.format) != written)
+                QFAIL(qPrintable(QStringLiteral("%1\nnot stable after\n%2").arg(hexOf(bytes), hexOf(written))));
+        } else if (written != bytes) {
             QFAIL(qPrintable(QStringLiteral("%1\nwritten back as\n%2").arg(hexOf(bytes), hexOf(written))));
+        }
         encodingsSeen.insert(int(document.format.encoding));
         lineEndsSeen.insert(int(document.format.lineEnds));
     }
     QCOMPARE(encodingsSeen.size(), 3);
-    QCOMPARE(lineEndsSeen.size(), 2);
+    QCOMPARE(lineEndsSeen.size(), 3);
+    QVERIFY(mixed > 100);
 }
 
 // Characters that the file's encoding holds come back as themselves; in a

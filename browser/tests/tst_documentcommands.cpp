@@ -76,6 +76,7 @@ private Q_SLOTS:
     void fileDialogsAsShown_data();
     void fileDialogsAsShown();
     void copiesRunThisProgram();
+    void saveDialogOpensOverTheWindow();
 };
 
 void TestDocumentCommands::newPageWritesTheSkeleton()
@@ -191,12 +192,17 @@ void TestDocumentCommands::failedSaveKeepsTheOldFileAndStillReloads()
     QVERIFY(window.waitForLoad());
     typeInto(window.textPane(), QStringLiteral("<p>neu</p>"));
 
-    for (const QString &name : {dir.filePath("ordner.htm"), dir.filePath("fehlt/b.htm"), QString()}) {
-        window.text1()->setText(name);
+    const QStringList reasons{"keine gewöhnliche Datei", "Datei oder Ordner nicht gefunden", "kein Dateiname"};
+    const QStringList names{dir.filePath("ordner.htm"), dir.filePath("fehlt/b.htm"), QString()};
+    for (int i = 0; i < names.size(); ++i) {
+        window.text1()->setText(names[i]);
         QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
-        clickRefresh(window); // no message, no exception
+        clickRefresh(window);
         QVERIFY(loaded.wait(15000));
         QVERIFY(window.textPane()->document()->isModified()); // still unsaved
+        const QString shown = names[i].isEmpty() ? QStringLiteral("ohne Namen") : names[i];
+        QCOMPARE(window.dialogs->told.value(i),
+                 QStringLiteral("Die Datei %1 konnte nicht gespeichert werden: %2.").arg(shown, reasons[i]));
     }
     QVERIFY(QFileInfo(dir.filePath("ordner.htm")).isDir());
     QVERIFY(!QFileInfo::exists(dir.filePath("fehlt")));
@@ -392,6 +398,21 @@ void TestDocumentCommands::copiesRunThisProgram()
     const QFileInfo program(browser::WindowDialogs::programPath());
     QCOMPARE(program.absolutePath(), QCoreApplication::applicationDirPath());
     QVERIFY(program.fileName().startsWith(QStringLiteral("blickel")));
+}
+
+void TestDocumentCommands::saveDialogOpensOverTheWindow()
+{
+    WorkingDirectory dir;
+    QWidget window;
+    window.setGeometry(60, 80, 900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    browser::WindowDialogs dialogs(&window);
+    QPoint centre;
+    inspectFileDialog([&](QFileDialog *dialog) { centre = dialog->frameGeometry().center(); });
+    dialogs.saveFileName();
+    const QPoint offset = centre - window.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 int main(int argc, char **argv)

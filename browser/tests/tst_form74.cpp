@@ -23,6 +23,16 @@ QRect twipRect(int left, int top, int width, int height)
     return twips::toPixels(left, top, width, height);
 }
 
+// A pane as the window places it: the layout's rectangle, cut to the
+// client area below the menu bar.
+QRect placed(const Window &window, QRect r)
+{
+    const QSize client = window.surface()->size();
+    r.setWidth(std::min(r.width(), client.width() - r.left()));
+    r.setHeight(std::min(r.height(), client.height() - r.top()));
+    return r;
+}
+
 QStringList captions(const QList<QAction *> &actions)
 {
     QStringList texts;
@@ -41,6 +51,12 @@ private Q_SLOTS:
     void storedLayoutComesBack_data();
     void storedLayoutComesBack();
     void maximizedWindowOpensMaximized();
+    void unboundedSettingsOpenTheDefaultWindow_data();
+    void unboundedSettingsOpenTheDefaultWindow();
+    void eachStoredSizeAppliesOnItsOwn_data();
+    void eachStoredSizeAppliesOnItsOwn();
+    void panesStayInsideTheClientArea_data();
+    void panesStayInsideTheClientArea();
     void layoutCommandsKeepBothPanesContent();
     void splitterFollowsADrag();
     void splitterPointer();
@@ -89,7 +105,7 @@ void TestForm74::firstStartWritesTheDefaults()
         QCOMPARE(window.form.outerWidth(), 9000);
         QCOMPARE(window.form.outerHeight(), 7000);
         QCOMPARE(window.form.pos(), QPoint(33, 33));
-        QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 8980, 3000));
+        QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 8980, 3000)));
         QVERIFY(window.form.close());
     }
     // Picture1 is as wide as the window arranged it (8980), 3000 high.
@@ -131,8 +147,9 @@ void TestForm74::storedLayoutComesBack()
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         QCOMPARE(window.picture1()->isVisible(), picture.isValid());
         if (picture.isValid())
-            QCOMPARE(window.picture1()->geometry(), picture);
-        QTEST(window.textPane()->geometry(), "text");
+            QCOMPARE(window.picture1()->geometry(), placed(window, picture));
+        QFETCH(QRect, text);
+        QCOMPARE(window.textPane()->geometry(), placed(window, text));
         QVERIFY(window.form.close());
     }
     QTEST(readBytes(dir.filePath("blickel.txt")), "writtenBack");
@@ -149,6 +166,91 @@ void TestForm74::maximizedWindowOpensMaximized()
     QCOMPARE(window.form.currentSettings().windowState, 2);
 }
 
+void TestForm74::unboundedSettingsOpenTheDefaultWindow_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("largest width") << QByteArray(" 1 \r\n 0 \r\n 2147483647 \r\n 7000 \r\n 500 \r\n 500 \r\n 4000 \r\n 3000 \r\n");
+    QTest::newRow("smallest height") << QByteArray(" 1 \r\n 0 \r\n 9000 \r\n-2147483647 \r\n 500 \r\n 500 \r\n 4000 \r\n 3000 \r\n");
+    QTest::newRow("every value") << QByteArray(" 2 \r\n 2147483647 \r\n 2147483647 \r\n-2147483647 \r\n 2147483647 \r\n"
+                                               "-2147483647 \r\n 2147483647 \r\n-2147483647 \r\n");
+    QTest::newRow("frame height") << QByteArray(" 1 \r\n 0 \r\n 9000 \r\n 7000 \r\n 500 \r\n 500 \r\n 4000 \r\n 2147483647 \r\n");
+}
+
+// Values no screen can show are bad values like any other: the window opens
+// as on a first start, at once.
+void TestForm74::unboundedSettingsOpenTheDefaultWindow()
+{
+    QFETCH(QByteArray, stored);
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("blickel.txt"), stored));
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    QCOMPARE(window.form.outerWidth(), 9000);
+    QCOMPARE(window.form.outerHeight(), 7000);
+    QCOMPARE(window.form.pos(), QPoint(33, 33));
+    QCOMPARE(window.form.layout().picture1(), (browser::TwipRect{0, 480, 8980, 3000}));
+}
+
+void TestForm74::eachStoredSizeAppliesOnItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("width");  // 0: not as stored
+    QTest::addColumn<int>("height"); // 0: not as stored
+    QTest::newRow("negative width") << QByteArray("1\n0\n-5\n8010\n500\n500\n4000\n3000\n") << 0 << 8010;
+    QTest::newRow("negative height") << QByteArray("1\n0\n12000\n-5\n500\n500\n4000\n3000\n") << 12000 << 0;
+}
+
+void TestForm74::eachStoredSizeAppliesOnItsOwn()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("blickel.txt"), stored));
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    if (width)
+        QCOMPARE(window.form.outerWidth(), width);
+    if (height)
+        QCOMPARE(window.form.outerHeight(), height);
+    // The other one is some sound size, and the panes follow the window.
+    QVERIFY(window.form.outerWidth() > 0 && window.form.outerHeight() > 0);
+    QCOMPARE(window.form.layout().windowWidth(), window.form.outerWidth());
+    QCOMPARE(window.form.layout().windowHeight(), window.form.outerHeight());
+}
+
+void TestForm74::panesStayInsideTheClientArea_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QSize>("size");
+    for (const char *layout : {"ueber", "neben", "nbrowser", "ntext"}) {
+        for (const QSize size : {QSize(600, 420), QSize(900, 300), QSize(300, 700)})
+            QTest::addRow("%s %dx%d", layout, size.width(), size.height()) << QString::fromLatin1(layout) << size;
+    }
+}
+
+// The layout's figures stay as they are; only where a pane is placed, it is
+// cut to the client area, so no scroll bar or edge is ever cut off.
+void TestForm74::panesStayInsideTheClientArea()
+{
+    QFETCH(QString, layout);
+    QFETCH(QSize, size);
+    WorkingDirectory dir;
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    window.form.resize(size);
+    window.action(layout.toLatin1().constData())->trigger();
+    const QRect client = window.surface()->rect();
+    for (QWidget *pane : {window.picture1(), static_cast<QWidget *>(window.textPane())}) {
+        if (pane->isVisible())
+            QVERIFY2(client.contains(pane->geometry()), qPrintable(pane->objectName()));
+    }
+    // Kept in twips: "nur Text" is W - 80 wide after the command, though
+    // that is wider than the client area.
+    if (layout == u"ntext")
+        QCOMPARE(window.form.layout().richTextBox1().width, window.form.outerWidth() - 80);
+}
+
 void TestForm74::layoutCommandsKeepBothPanesContent()
 {
     WorkingDirectory dir;
@@ -159,15 +261,15 @@ void TestForm74::layoutCommandsKeepBothPanesContent()
 
     window.action("ntext")->trigger();
     QVERIFY(!window.picture1()->isVisible());
-    QCOMPARE(window.textPane()->geometry(), twipRect(0, 480, 8920, 5800));
+    QCOMPARE(window.textPane()->geometry(), placed(window, twipRect(0, 480, 8920, 5800)));
     window.action("nbrowser")->trigger();
     QVERIFY(!window.textPane()->isVisible());
-    QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 8920, 5800));
+    QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 8920, 5800)));
     window.action("neben")->trigger();
-    QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 4470, 5800));
-    QCOMPARE(window.textPane()->geometry(), twipRect(4530, 480, 4390, 5800));
+    QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 4470, 5800)));
+    QCOMPARE(window.textPane()->geometry(), placed(window, twipRect(4530, 480, 4390, 5800)));
     window.action("ueber")->trigger();
-    QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 8980, 3470));
+    QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 8980, 3470)));
     QCOMPARE(window.pane->size(), twips::toPixels(QSize(8860, 3440)));
     QVERIFY(window.picture1()->isVisible() && window.textPane()->isVisible());
 
@@ -187,11 +289,11 @@ void TestForm74::splitterFollowsADrag()
         QWidget *surface = window.surface();
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 233));
         QTest::mouseMove(surface, QPoint(300, 134));
-        QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 8980, 1540));
-        QCOMPARE(window.textPane()->geometry(), twipRect(0, 2060, 8920, 7000 - 2010 - 695));
+        QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 8980, 1540)));
+        QCOMPARE(window.textPane()->geometry(), placed(window, twipRect(0, 2060, 8920, 7000 - 2010 - 695)));
         QCOMPARE(surface->cursor().shape(), Qt::SizeVerCursor);
         QTest::mouseMove(surface, QPoint(300, 20)); // above the bounds: nothing moves
-        QCOMPARE(window.picture1()->geometry(), twipRect(0, 480, 8980, 1540));
+        QCOMPARE(window.picture1()->geometry(), placed(window, twipRect(0, 480, 8980, 1540)));
         QCOMPARE(surface->cursor().shape(), Qt::ArrowCursor);
         QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(300, 20));
         QVERIFY(window.form.close());
@@ -200,8 +302,8 @@ void TestForm74::splitterFollowsADrag()
 
     Window again;
     QVERIFY(QTest::qWaitForWindowExposed(&again.form));
-    QCOMPARE(again.picture1()->geometry(), twipRect(0, 480, 8980, 1540));
-    QCOMPARE(again.textPane()->geometry(), twipRect(0, 2080, 8920, 7000 - 2080 - 650));
+    QCOMPARE(again.picture1()->geometry(), placed(again, twipRect(0, 480, 8980, 1540)));
+    QCOMPARE(again.textPane()->geometry(), placed(again, twipRect(0, 2080, 8920, 7000 - 2080 - 650)));
 }
 
 void TestForm74::splitterPointer()
@@ -244,7 +346,7 @@ void TestForm74::resizingArrangesThePanes()
     window.form.resize(800, 500); // outer 12120 × 7905 twips
     QCOMPARE(window.form.outerWidth(), 12120);
     QCOMPARE(window.text1()->width(), twips::toPixels(12120 - 2000));
-    QCOMPARE(window.textPane()->geometry(), twipRect(0, 480, 12100, 7905 - 1200));
+    QCOMPARE(window.textPane()->geometry(), placed(window, twipRect(0, 480, 12100, 7905 - 1200)));
 }
 
 void TestForm74::commandLineDocument_data()
@@ -315,7 +417,16 @@ void TestForm74::infoWindowIsOneAndStaysOpen()
     WorkingDirectory dir;
     Window window;
     window.action("Info")->trigger();
+    // Chosen again, it comes forward where the user put it.
+    QWidget *first = QApplication::activeWindow();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"browserinfo")
+            first = widget;
+    }
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
     window.action("Info")->trigger();
+    QCOMPARE(first->pos(), moved);
     QList<QWidget *> infos;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == u"browserinfo" && widget->isVisible())

@@ -1,6 +1,8 @@
 #include "pathtext.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace webpane;
@@ -8,13 +10,29 @@ using namespace webpane;
 class TestPathText final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void split_data();
     void split();
     void separators_data();
     void separators();
     void url_data();
     void url();
+    void existingFileWithAHashIsOneFile();
+
+private:
+    // Holds "a#1.htm" and "sub#1/x#y.htm".
+    QTemporaryDir m_dir;
 };
+
+void TestPathText::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub#1")));
+    for (const char *name : {"a#1.htm", "sub#1/x#y.htm"}) {
+        QFile file(m_dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
 
 void TestPathText::split_data()
 {
@@ -28,6 +46,15 @@ void TestPathText::split_data()
     QTest::newRow("empty anchor") << R"(C:\x\Formel\koerper.htm#)" << R"(C:\x\Formel\koerper.htm)" << "" << true;
     QTest::newRow("second hash stays in the anchor") << "a.htm#b#c" << "a.htm" << "b#c" << true;
     QTest::newRow("empty text") << "" << "" << "" << false;
+    QTest::newRow("hash in a folder name") << "/srv/a#b/c.htm" << "/srv/a#b/c.htm" << "" << false;
+    QTest::newRow("hash in a folder and an anchor") << "/srv/a#b/c.htm#k" << "/srv/a#b/c.htm" << "k" << true;
+    QTest::newRow("hash in a Windows folder name") << R"(C:\a#b\c.htm#k)" << R"(C:\a#b\c.htm)" << "k" << true;
+    QTest::newRow("existing file named with a hash") << "a#1.htm" << "a#1.htm" << "" << false;
+    QTest::newRow("existing file in a folder with a hash") << R"(sub#1\x#y.htm)" << R"(sub#1\x#y.htm)" << ""
+                                                           << false;
+    QTest::newRow("missing file: the hash starts the anchor") << "b#1.htm" << "b" << "1.htm" << true;
+    // Not a file as a whole: the rule splits at the first hash of the name.
+    QTest::newRow("existing file with an anchor") << "a#1.htm#k" << "a" << "1.htm#k" << true;
 }
 
 void TestPathText::split()
@@ -37,7 +64,7 @@ void TestPathText::split()
     QFETCH(QString, anchor);
     QFETCH(bool, hasAnchor);
 
-    const PathText parts = splitPathText(text);
+    const PathText parts = splitPathText(text, m_dir.path());
     QCOMPARE(parts.path, path);
     QCOMPARE(parts.anchor, anchor);
     QCOMPARE(parts.hasAnchor, hasAnchor);
@@ -107,6 +134,14 @@ void TestPathText::url()
         QCOMPARE(url.fragment(QUrl::FullyDecoded), fragment);
         QVERIFY(url.toString().endsWith(u'#' + QUrl::toPercentEncoding(fragment)) || url.toString().endsWith(u'#' + fragment));
     }
+}
+
+// The page pane loads the file itself, not a file "a" at the anchor "1.htm".
+void TestPathText::existingFileWithAHashIsOneFile()
+{
+    const QUrl url = pathTextToUrl(QStringLiteral("a#1.htm"), m_dir.path());
+    QCOMPARE(url.toLocalFile(), m_dir.filePath(QStringLiteral("a#1.htm")));
+    QVERIFY(!url.hasFragment());
 }
 
 QTEST_GUILESS_MAIN(TestPathText)
