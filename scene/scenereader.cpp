@@ -12,9 +12,13 @@
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
 #include <Inventor/VRMLnodes/SoVRMLViewpoint.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/lists/SoPathList.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/errors/SoReadError.h>
+#include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoPointLight.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringList>
 #include <QUrl>
 
@@ -42,12 +47,9 @@ constexpr float largestCoordinate = 1e15f;
 // Inlines deeper than this are left out (a chain that long is a mistake).
 constexpr int deepestInline = 16;
 
-// What one reading collects besides the mesh: Coin's messages and the folders
-// of the files being read, innermost last (for inlines).
+// What one reading collects besides the mesh: Coin's messages.
 struct ReadContext {
     QStringList messages;
-    QStringList folders;
-    QStringList files; // canonical paths of the inlines being read, to cut cycles
 };
 thread_local ReadContext *context = nullptr;
 
@@ -57,33 +59,9 @@ void collectMessage(const SoError *error, void *)
         context->messages.append(QString::fromUtf8(error->getDebugString().getString()));
 }
 
-SoSeparator *readBuffer(const QByteArray &text);
-
-// Coin asks for an inline's file while it reads the scene that names it.
-void fetchInline(const SbString &url, void *, SoVRMLInline *node)
-{
-    if (!context || context->folders.isEmpty() || context->files.size() >= deepestInline)
-        return;
-    const QString name = QString::fromUtf8(url.getString());
-    const QUrl asUrl(name);
-    const QString relative = asUrl.isLocalFile() ? asUrl.toLocalFile() : name;
-    const QFileInfo info(QDir(context->folders.last()), relative);
-    const QString path = info.canonicalFilePath();
-    if (path.isEmpty() || !info.isFile() || info.size() > largestSceneFile || context->files.contains(path))
-        return; // missing, not a file, too big, or a cycle: the inline stays empty
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    context->folders.append(info.absolutePath());
-    context->files.append(path);
-    SoSeparator *child = readBuffer(file.readAll());
-    context->files.removeLast();
-    context->folders.removeLast();
-    if (child) {
-        node->setChildData(child);
-        child->unref();
-    }
-}
+// Coin would fetch an inline's file as it meets it in a walk, where a cycle
+// of inlines never ends; the reader resolves them itself, right after reading.
+void fetchNothing(const SbString &, void *, SoVRMLInline *) {}
 
 void initCoin()
 {
@@ -93,7 +71,8 @@ void initCoin()
         SoError::setHandlerCallback(collectMessage, nullptr);
         SoReadError::setHandlerCallback(collectMessage, nullptr);
         SoDebugError::setHandlerCallback(collectMessage, nullptr);
-        SoVRMLInline::setFetchURLCallBack(fetchInline, nullptr);
+        SoVRMLInline::setReadAsSoFile(FALSE);
+        SoVRMLInline::setFetchURLCallBack(fetchNothing, nullptr);
     });
 }
 
@@ -108,6 +87,56 @@ SoSeparator *readBuffer(const QByteArray &text)
     if (root)
         root->ref();
     return root;
+}
+
+// Reads the files the scene's Inline nodes name, relative to folder, and
+// theirs in turn. chain holds the files being resolved, so a cycle is cut
+// where it closes; a missing or unreadable file leaves its inline empty.
+void resolveInlines(SoNode *root, const QString &folder, QStringList &chain)
+{
+    if (chain.size() >= deepestInline)
+        return;
+    SoSearchAction search;
+    search.setType(SoVRMLInline::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(root);
+    const SoPathList &found = search.getPaths();
+    for (int i = 0; i < found.getLength(); ++i) {
+        auto *node = static_cast<SoVRMLInline *>(found[i]->getTail());
+        if (node->url.getNum() == 0)
+            continue;
+        const QString name = QString::fromUtf8(node->url[0].getString());
+        const QUrl asUrl(name);
+        const QFileInfo info(QDir(folder), asUrl.isLocalFile() ? asUrl.toLocalFile() : name);
+        const QString path = info.canonicalFilePath();
+        if (path.isEmpty() || !info.isFile() || info.size() > largestSceneFile || chain.contains(path))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        SoSeparator *child = readBuffer(file.readAll());
+        if (!child)
+            continue;
+        chain.append(path);
+        resolveInlines(child, info.absolutePath(), chain);
+        chain.removeLast();
+        node->setChildData(child);
+        child->unref();
+    }
+}
+
+// Coin reads and walks nested nodes recursively: a scene 10,000 Transforms
+// deep needs far more than a thread's usual stack, so Coin works on a thread
+// of its own with a large one.
+template<typename Work>
+void onLargeStack(Work work)
+{
+    QThread *thread = QThread::create(work);
+    thread->setStackSize(512u * 1024 * 1024);
+    thread->start();
+    thread->wait();
+    delete thread;
 }
 
 QVector3D vector(const SbVec3f &v) { return QVector3D(v[0], v[1], v[2]); }
@@ -386,7 +415,15 @@ std::shared_ptr<Mesh> meshOf(SoNode *root)
     walk.addPreCallback(SoPointLight::getClassTypeId(), takeLight, &settings);
     walk.addPreCallback(SoVRMLBackground::getClassTypeId(), takeBackground, &settings);
     walk.addPreCallback(SoVRMLNavigationInfo::getClassTypeId(), takeNavigationInfo, &settings);
-    walk.apply(root);
+    // Round shapes (Cone, Cylinder, Sphere) get more facets than Coin's default.
+    SoSeparator *detailed = new SoSeparator;
+    detailed->ref();
+    SoComplexity *complexity = new SoComplexity;
+    complexity->value = 0.8f;
+    detailed->addChild(complexity);
+    detailed->addChild(root);
+    walk.apply(detailed);
+    detailed->unref();
     return mesh;
 }
 
@@ -427,16 +464,21 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
     std::lock_guard lock(coinLock);
     initCoin();
     ReadContext reading;
-    reading.folders.append(folder);
-    context = &reading;
-    SoSeparator *root = readBuffer(text);
     std::shared_ptr<Mesh> mesh;
-    if (root) {
-        mesh = meshOf(root);
-        root->unref();
-    }
-    context = nullptr;
-    if (!root)
+    bool read = false;
+    onLargeStack([&] {
+        context = &reading;
+        SoSeparator *root = readBuffer(text);
+        if (root) {
+            read = true;
+            QStringList chain;
+            resolveInlines(root, folder, chain);
+            mesh = meshOf(root);
+            root->unref();
+        }
+        context = nullptr;
+    });
+    if (!read)
         return {nullptr, readErrorText(reading.messages)};
     if (mesh->isEmpty())
         return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe.")};

@@ -6,12 +6,17 @@
 #include <QWidget>
 
 class QLabel;
+class QPageLayout;
 class QProcess;
 class QStackedLayout;
 class QVBoxLayout;
 class QWebEngineHistory;
 class QWebEnginePage;
 class QWebEngineView;
+
+namespace scene {
+class SceneViewer;
+}
 
 namespace webpane {
 
@@ -50,6 +55,11 @@ public:
     // The message shown, empty while a document is shown.
     QString message() const;
 
+    // The scene view, made when the first scene is shown; null before.
+    scene::SceneViewer *sceneViewer() const { return m_scenes; }
+    // True while the current entry is a scene (shown, loading or failed).
+    bool isShowingScene() const { return !m_scene.isEmpty(); }
+
 Q_SIGNALS:
     // A page has finished loading (ok is false when it failed).
     void loadFinished(bool ok);
@@ -57,6 +67,9 @@ Q_SIGNALS:
     void printingDone(bool success);
 
 private:
+    void showScene(const QUrl &scene);
+    void followEntry(const QUrl &entry);
+    QByteArray scenePdf(const QPageLayout &layout);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
 
@@ -64,6 +77,8 @@ private:
     QStackedLayout *m_stack = nullptr; // the view that shows the document
     QWebEngineView *m_view = nullptr;
     QLabel *m_message = nullptr;
+    scene::SceneViewer *m_scenes = nullptr;
+    QUrl m_scene; // the scene of the current entry, empty for a page
     bool m_printing = false;
 };
 
