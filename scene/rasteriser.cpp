@@ -394,17 +394,34 @@ float meanDepth(const ScreenTriangle &t) { return t.c[0].w + t.c[1].w + t.c[2].w
 
 } // namespace
 
+// Kept between frames, so that a frame allocates nothing once the sizes settle.
+struct Rasteriser::Buffers {
+    std::vector<float> depth;
+    std::vector<std::uint32_t> colour;
+    std::vector<Shaded> shaded;
+};
+
+Rasteriser::Rasteriser() : m_buffers(std::make_unique<Buffers>()) {}
+Rasteriser::~Rasteriser() = default;
+
 QImage Rasteriser::draw(const Mesh &mesh, const Camera &camera, const QSize &size, int supersampling)
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     supersampling = std::clamp(supersampling, 1, 4);
     const FrameSetup f = setupFrame(mesh, camera, image.size(), supersampling);
     const std::size_t samples = std::size_t(f.width) * f.height;
-    m_depth.assign(samples, 0.0f);
-    m_colour.assign(samples, mesh.background.rgb() | 0xff000000u);
+    std::vector<float> &depth = m_buffers->depth;
+    std::vector<std::uint32_t> &colour = m_buffers->colour;
+    depth.assign(samples, 0.0f);
+    colour.assign(samples, mesh.background.rgb() | 0xff000000u);
 
     const int parts = threadCount();
-    std::vector<Shaded> shaded(parts);
+    std::vector<Shaded> &shaded = m_buffers->shaded;
+    shaded.resize(parts);
+    for (Shaded &s : shaded) {
+        s.opaque.clear();
+        s.transparent.clear();
+    }
     parallelFor(parts, [&](int part) { shadePart(f, mesh, part, parts, shaded[part]); });
 
     std::vector<ScreenTriangle> seeThrough;
@@ -424,21 +441,27 @@ QImage Rasteriser::draw(const Mesh &mesh, const Camera &camera, const QSize &siz
         const int bottom = std::min(f.height, top + bandHeight);
         if (top >= bottom)
             return;
-        const Band band{top, bottom, f.width, m_depth.data() + std::size_t(top) * f.width,
-                        m_colour.data() + std::size_t(top) * f.width};
+        const Band band{top, bottom, f.width, depth.data() + std::size_t(top) * f.width,
+                        colour.data() + std::size_t(top) * f.width};
         for (int part = 0; part < parts; ++part)
             for (std::uint32_t i : opaqueBins[part][index])
                 fill(band, shaded[part].opaque[i], false);
         for (std::uint32_t i : seeThroughBins[index])
             fill(band, seeThrough[i], true);
         // Each pixel is the mean of its samples.
+        if (supersampling == 1) {
+            for (int y = top; y < bottom; ++y)
+                std::copy_n(colour.data() + std::size_t(y) * f.width, f.width,
+                            reinterpret_cast<std::uint32_t *>(image.scanLine(y)));
+            return;
+        }
         const int n = supersampling * supersampling;
         for (int y = top / supersampling; y < bottom / supersampling; ++y) {
             auto *line = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
                 std::uint32_t r = 0, g = 0, b = 0;
                 for (int sy = 0; sy < supersampling; ++sy) {
-                    const std::uint32_t *s = m_colour.data() + std::size_t(y * supersampling + sy) * f.width + x * supersampling;
+                    const std::uint32_t *s = colour.data() + std::size_t(y * supersampling + sy) * f.width + x * supersampling;
                     for (int sx = 0; sx < supersampling; ++sx) {
                         r += (s[sx] >> 16) & 0xff;
                         g += (s[sx] >> 8) & 0xff;

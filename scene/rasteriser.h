@@ -6,8 +6,7 @@
 #include <QImage>
 #include <QSize>
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace scene {
 
@@ -18,11 +17,16 @@ namespace scene {
 // into bands drawn on all cores. Keeps its buffers between frames.
 class Rasteriser final {
 public:
+    Rasteriser();
+    ~Rasteriser();
+    Rasteriser(const Rasteriser &) = delete;
+    Rasteriser &operator=(const Rasteriser &) = delete;
+
     QImage draw(const Mesh &mesh, const Camera &camera, const QSize &size, int supersampling = 2);
 
 private:
-    std::vector<float> m_depth;
-    std::vector<std::uint32_t> m_colour;
+    struct Buffers;
+    std::unique_ptr<Buffers> m_buffers;
 };
 
 } // namespace scene
