@@ -15,7 +15,9 @@
 #include <QPrinterInfo>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace webpane {
@@ -41,6 +43,7 @@ WebPane::WebPane(QWidget *parent)
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
     connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
+    connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &WebPane::openSceneLink);
 }
 
 WebPane::~WebPane() = default;
@@ -65,13 +68,29 @@ void WebPane::navigate(const QString &pathText)
 {
     const QUrl url = pathTextToUrl(pathText, QDir::currentPath());
     if (url.isLocalFile() && isSceneFile(url.toLocalFile())) {
-        showScene(url);
-        m_view->load(sceneEntryUrl(url)); // the scene's place in the history
+        openScene(url);
         return;
     }
     m_scene.clear();
     m_stack->setCurrentWidget(m_view);
     m_view->load(url);
+}
+
+void WebPane::openScene(const QUrl &scene)
+{
+    showScene(scene);
+    m_view->load(sceneEntryUrl(scene)); // the scene's place in the history
+}
+
+// The engine offers a scene a link leads to as a download (it cannot show
+// one): the pane opens it instead, as a new entry of the history.
+void WebPane::openSceneLink(QWebEngineDownloadRequest *download)
+{
+    if (download->page() != page() || !download->url().isLocalFile()
+        || !isSceneFile(download->url().toLocalFile()))
+        return;
+    download->cancel();
+    openScene(download->url());
 }
 
 // Shows a scene in place of the engine's view; the scene view comes with its

@@ -10,6 +10,7 @@ class QPageLayout;
 class QProcess;
 class QStackedLayout;
 class QVBoxLayout;
+class QWebEngineDownloadRequest;
 class QWebEngineHistory;
 class QWebEnginePage;
 class QWebEngineView;
@@ -67,8 +68,10 @@ Q_SIGNALS:
     void printingDone(bool success);
 
 private:
+    void openScene(const QUrl &scene);
     void showScene(const QUrl &scene);
     void followEntry(const QUrl &entry);
+    void openSceneLink(QWebEngineDownloadRequest *download);
     QByteArray scenePdf(const QPageLayout &layout);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void oneHistoryAcrossPagesAndScenes();
     void refreshShowsNewColourFromSameAngle();
     void anchorStartsAtNamedViewpoint();
+    void linkInPageShowsScene();
     void mouseAndKeysTurnTheScene();
     void badInputShowsMessage_data();
     void badInputShowsMessage();
@@ -227,6 +228,23 @@ void TestWebPaneScene::anchorStartsAtNamedViewpoint()
     QVERIFY(!side.isNull());
     m_pane->navigate(windowsForm(file("rot.wrl")));
     QTRY_VERIFY_WITH_TIMEOUT(m_pane->sceneViewer()->picture(QSize(100, 100)) != side, 10000);
+}
+
+// A link followed inside a page (the formula pages link their solids) shows
+// the scene, and Back returns to the page.
+void TestWebPaneScene::linkInPageShowsScene()
+{
+    QVERIFY(writeFile(file("verweis.htm"), "<html><body><a id=\"k\" href=\"seite.wrl#Seite\">3D-Ansicht</a></body></html>"));
+    QVERIFY(loadPage(file("verweis.htm")));
+    evaluate(m_pane->page(), QStringLiteral("document.getElementById('k').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QCOMPARE(m_pane->url().toLocalFile(), file("seite.wrl"));
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 2, 10000);
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(file("verweis.htm")), 10000);
 }
 
 void TestWebPaneScene::mouseAndKeysTurnTheScene()
