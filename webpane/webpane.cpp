@@ -78,6 +78,7 @@ void WebPane::navigate(const QString &pathText)
 
 void WebPane::openScene(const QUrl &scene)
 {
+    m_scene.clear(); // read it anew, also when it is the scene shown
     showScene(scene);
     m_view->load(sceneEntryUrl(scene)); // the scene's place in the history
 }
