@@ -17,6 +17,8 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/fields/SoSFBool.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/VRMLnodes/SoVRMLColor.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
@@ -246,7 +248,12 @@ private:
         p.normal = worldNormal(action, v->getNormal());
         SbColor ambient, diffuse, specular, emissive;
         float shininess = 0, transparency = 0;
-        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency, v->getMaterialIndex());
+        // A VRML 2.0 Material has one colour of each kind; a Color node gives per-corner ones.
+        const bool vrml2 = isVrml2(action);
+        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency,
+                            vrml2 ? 0 : v->getMaterialIndex());
+        if (vrml2)
+            diffuse = cornerColour(action, v->getMaterialIndex(), diffuse);
         if (action->getLightModel() == SoLightModel::BASE_COLOR) {
             p.diffuse = QVector3D();
             p.emissive = clamped(colour(diffuse));
@@ -256,6 +263,25 @@ private:
         }
         p.opacity = std::isfinite(transparency) ? std::clamp(1.0f - transparency, 0.0f, 1.0f) : 1.0f;
         return true;
+    }
+
+    static bool isVrml2(SoCallbackAction *action)
+    {
+        const SoNode *shape = action->getCurPathTail();
+        return shape && shape->isOfType(SoVRMLGeometry::getClassTypeId());
+    }
+
+    // The colour a VRML Color node gives the corner, read from the node:
+    // Coin's material state does not hold it for every shape (ElevationGrid).
+    static SbColor cornerColour(SoCallbackAction *action, int index, const SbColor &diffuse)
+    {
+        const SoNode *shape = action->getCurPathTail();
+        const auto *field = dynamic_cast<const SoSFNode *>(shape->getField("color"));
+        const SoNode *node = field ? field->getValue() : nullptr;
+        if (!node || !node->isOfType(SoVRMLColor::getClassTypeId()))
+            return diffuse;
+        const SoMFColor &colours = static_cast<const SoVRMLColor *>(node)->color;
+        return index >= 0 && index < colours.getNum() ? colours[index] : diffuse;
     }
 
     // VRML 2.0 lines and points show their material's emissive colour (white

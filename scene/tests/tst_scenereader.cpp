@@ -51,6 +51,11 @@ void TestSceneReader::drawsKnownPixels_data()
     QTest::newRow("cube from the front") << colouredCube("") << QPoint(100, 75) << QColor(255, 0, 0);
     QTest::newRow("cube from the side") << colouredCube("Viewpoint { position 10 0 0 orientation 0 1 0 1.5708 }")
                                         << QPoint(100, 75) << QColor(0, 255, 0);
+    QTest::newRow("coloured elevation grid")
+        << QByteArray("#VRML V2.0 utf8\nViewpoint { position 1 5 1 orientation 1 0 0 -1.5708 }\n"
+                      "Shape { appearance Appearance { material Material { } } geometry ElevationGrid { xDimension 3 zDimension 3\n"
+                      " height [ 0 0 0 0 0 0 0 0 0 ] color Color { color [ 0 1 0, 0 1 0, 0 1 0, 0 1 0, 0 0 1, 0 1 0, 0 1 0, 0 1 0, 0 1 0 ] } } }\n")
+        << QPoint(100, 75) << QColor(0, 0, 255);
     QTest::newRow("line drawn") << line() << QPoint(100, 75) << QColor(0, 0, 0);
     QTest::newRow("beside the line: white") << line() << QPoint(100, 60) << QColor(255, 255, 255);
     QTest::newRow("half transparent red on blue")
