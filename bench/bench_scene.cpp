@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -78,8 +79,10 @@ int main(int argc, char **argv)
     const long before = residentKb();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     const scene::SceneReading reading = scene::readSceneFile(path);
     const double read = timer.nsecsElapsed() / 1e6;
+    const double readCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     if (!reading.mesh) {
         std::printf("%s\n", qPrintable(reading.error));
         return 1;
@@ -90,9 +93,12 @@ int main(int argc, char **argv)
     scene::Camera camera = scene::startCamera(mesh);
     const QImage first = rasteriser.draw(mesh, camera, size, 2);
     const double firstFrame = timer.nsecsElapsed() / 1e6;
+    const double firstFrameCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     const long after = residentKb();
     std::printf("triangles: %zu\n", mesh.triangles.size());
     std::printf("read: %.1f ms, navigate to first frame (read + smooth frame): %.1f ms\n", read, firstFrame);
+    std::printf("  processor time (all threads; on a busy machine the fairer figure): read %.1f ms, to first frame %.1f ms\n",
+                readCpu, firstFrameCpu);
 
     for (const int samples : {1, 2}) {
         std::vector<double> times;

@@ -170,9 +170,9 @@ public:
             if (!surfacePoint(action, v[i], t.corner[i]))
                 return;
         }
-        bool clockwise = false;
-        t.solid = isSolid(action, clockwise);
-        if (clockwise)
+        const ShapeFacts &facts = factsOf(action);
+        t.solid = facts.solid;
+        if (facts.clockwise)
             std::swap(t.corner[1], t.corner[2]);
         for (const SurfacePoint &p : t.corner)
             m_mesh.bounds.add(p.position);
@@ -204,6 +204,32 @@ public:
     }
 
 private:
+    // What the triangles of one shape share, looked up once per shape.
+    struct ShapeFacts {
+        bool vrml2 = false;
+        bool solid = false;
+        bool clockwise = false;
+        const SoMFColor *colours = nullptr; // of a VRML Color node
+    };
+
+    const ShapeFacts &factsOf(SoCallbackAction *action)
+    {
+        const SoNode *shape = action->getCurPathTail();
+        if (shape == m_shape && shape)
+            return m_facts;
+        m_shape = shape;
+        m_facts = ShapeFacts();
+        m_facts.vrml2 = shape && shape->isOfType(SoVRMLGeometry::getClassTypeId());
+        m_facts.solid = isSolid(action, m_facts.clockwise);
+        if (m_facts.vrml2) {
+            const auto *field = dynamic_cast<const SoSFNode *>(shape->getField("color"));
+            const SoNode *node = field ? field->getValue() : nullptr;
+            if (node && node->isOfType(SoVRMLColor::getClassTypeId()))
+                m_facts.colours = &static_cast<const SoVRMLColor *>(node)->color;
+        }
+        return m_facts;
+    }
+
     // Whether the shape being walked is closed: VRML 2.0 says so in its solid
     // field (Box, Cone, Cylinder and Sphere always are), older scenes in their
     // shape hints. clockwise tells that its front faces run the other way.
@@ -248,12 +274,14 @@ private:
         p.normal = worldNormal(action, v->getNormal());
         SbColor ambient, diffuse, specular, emissive;
         float shininess = 0, transparency = 0;
-        // A VRML 2.0 Material has one colour of each kind; a Color node gives per-corner ones.
-        const bool vrml2 = isVrml2(action);
-        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency,
-                            vrml2 ? 0 : v->getMaterialIndex());
-        if (vrml2)
-            diffuse = cornerColour(action, v->getMaterialIndex(), diffuse);
+        // A VRML 2.0 Material has one colour of each kind; a Color node gives
+        // per-corner ones, read from the node (Coin's material state does not
+        // hold them for every shape, ElevationGrid among them).
+        const ShapeFacts &facts = factsOf(action);
+        const int index = v->getMaterialIndex();
+        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency, facts.vrml2 ? 0 : index);
+        if (facts.colours && index >= 0 && index < facts.colours->getNum())
+            diffuse = (*facts.colours)[index];
         if (action->getLightModel() == SoLightModel::BASE_COLOR) {
             p.diffuse = QVector3D();
             p.emissive = clamped(colour(diffuse));
@@ -263,25 +291,6 @@ private:
         }
         p.opacity = std::isfinite(transparency) ? std::clamp(1.0f - transparency, 0.0f, 1.0f) : 1.0f;
         return true;
-    }
-
-    static bool isVrml2(SoCallbackAction *action)
-    {
-        const SoNode *shape = action->getCurPathTail();
-        return shape && shape->isOfType(SoVRMLGeometry::getClassTypeId());
-    }
-
-    // The colour a VRML Color node gives the corner, read from the node:
-    // Coin's material state does not hold it for every shape (ElevationGrid).
-    static SbColor cornerColour(SoCallbackAction *action, int index, const SbColor &diffuse)
-    {
-        const SoNode *shape = action->getCurPathTail();
-        const auto *field = dynamic_cast<const SoSFNode *>(shape->getField("color"));
-        const SoNode *node = field ? field->getValue() : nullptr;
-        if (!node || !node->isOfType(SoVRMLColor::getClassTypeId()))
-            return diffuse;
-        const SoMFColor &colours = static_cast<const SoVRMLColor *>(node)->color;
-        return index >= 0 && index < colours.getNum() ? colours[index] : diffuse;
     }
 
     // VRML 2.0 lines and points show their material's emissive colour (white
@@ -299,6 +308,8 @@ private:
     }
 
     Mesh &m_mesh;
+    const SoNode *m_shape = nullptr;
+    ShapeFacts m_facts;
     SbMatrix m_model = SbMatrix::identity();
     SbMatrix m_normalMatrix = SbMatrix::identity();
 };
@@ -425,9 +436,11 @@ void pointCallback(void *data, SoCallbackAction *action, const SoPrimitiveVertex
     static_cast<MeshBuilder *>(data)->addDot(action, v);
 }
 
-std::shared_ptr<Mesh> meshOf(SoNode *root)
+std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize)
 {
     auto mesh = std::make_shared<Mesh>();
+    // About one triangle per 25 bytes of a large surface; pages never touched cost nothing.
+    mesh->triangles.reserve(std::size_t(std::min<qsizetype>(textSize / 25, 250'000)));
     MeshBuilder builder(*mesh);
     SceneSettings settings{*mesh};
     SoCallbackAction walk(SbViewportRegion(1000, 700));
@@ -499,7 +512,7 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
             read = true;
             QStringList chain;
             resolveInlines(root, folder, chain);
-            mesh = meshOf(root);
+            mesh = meshOf(root, text.size());
             root->unref();
         }
         context = nullptr;
