@@ -2,15 +2,11 @@
 
 #include "pathtext.h"
 #include "sceneentry.h"
-#include "scenemodule.h"
-#include "sceneviewer.h"
+#include "scenepages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QPrinterInfo>
 #include <QStackedLayout>
@@ -40,6 +36,7 @@ WebPane::WebPane(QWidget *parent)
     m_message->setMargin(24);
     m_stack->addWidget(m_message);
     m_column->addLayout(m_stack, 1);
+    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
     connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
@@ -50,7 +47,9 @@ WebPane::~WebPane() = default;
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
-QUrl WebPane::url() const { return isShowingScene() ? m_scene : m_view->url(); }
+QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : m_view->url(); }
+scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
+bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
 QString WebPane::title() const { return m_view->title(); }
 
 void WebPane::showMessage(const QString &text)
@@ -71,15 +70,14 @@ void WebPane::navigate(const QString &pathText)
         openScene(url);
         return;
     }
-    m_scene.clear();
+    m_scenes->leave();
     m_stack->setCurrentWidget(m_view);
     m_view->load(url);
 }
 
 void WebPane::openScene(const QUrl &scene)
 {
-    m_scene.clear(); // read it anew, also when it is the scene shown
-    showScene(scene);
+    m_scenes->show(scene, true);
     m_view->load(sceneEntryUrl(scene)); // the scene's place in the history
 }
 
@@ -94,40 +92,15 @@ void WebPane::openSceneLink(QWebEngineDownloadRequest *download)
     openScene(download->url());
 }
 
-// Shows a scene in place of the engine's view; the scene view comes with its
-// module, loaded the first time.
-void WebPane::showScene(const QUrl &scene)
-{
-    const bool same = m_scene == scene;
-    m_scene = scene;
-    if (!m_scenes) {
-        QString error;
-        m_scenes = createSceneViewer(&error);
-        if (!m_scenes) {
-            showMessage(QDir::toNativeSeparators(scene.toLocalFile()) + u'\n' + error);
-            return;
-        }
-        m_scenes->onRead = [this](const QString &error) {
-            if (!error.isEmpty() && isShowingScene())
-                showMessage(error);
-        };
-        m_stack->addWidget(m_scenes->widget());
-    }
-    if (same && m_scenes->url() == scene && m_stack->currentWidget() != m_view)
-        return; // already shown, or its message
-    m_stack->setCurrentWidget(m_scenes->widget());
-    m_scenes->show(scene);
-}
-
 // The engine moved to another entry of its history: a scene's entry shows the
 // scene view, every other one the engine's view.
 void WebPane::followEntry(const QUrl &entry)
 {
     const QUrl scene = sceneOfEntry(entry);
     if (!scene.isEmpty()) {
-        showScene(scene);
+        m_scenes->show(scene, false);
     } else if (isShowingScene()) {
-        m_scene.clear();
+        m_scenes->leave();
         m_stack->setCurrentWidget(m_view);
     }
 }
@@ -152,11 +125,8 @@ bool WebPane::goForward()
 
 void WebPane::refresh()
 {
-    if (isShowingScene() && m_scenes) {
-        m_stack->setCurrentWidget(m_scenes->widget());
-        m_scenes->reload();
+    if (isShowingScene() && m_scenes->reload())
         return;
-    }
     m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
@@ -175,7 +145,7 @@ bool WebPane::print()
     const QPageLayout layout(printer.defaultPageSize(), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                              QPageLayout::Millimeter);
     if (isShowingScene()) {
-        const QByteArray pdf = scenePdf(layout);
+        const QByteArray pdf = m_scenes->pdf(layout);
         if (pdf.isEmpty())
             return false; // no scene shown
         m_printing = true;
@@ -192,31 +162,6 @@ bool WebPane::print()
         },
         layout);
     return true;
-}
-
-// A scene goes to the printer as the current view, drawn at the printer's
-// resolution (300 dpi) and fitted onto a page of its own.
-QByteArray WebPane::scenePdf(const QPageLayout &layout)
-{
-    if (!m_scenes || m_stack->currentWidget() != m_scenes->widget())
-        return {};
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageLayout(layout);
-    writer.setResolution(300);
-    writer.setTitle(url().fileName());
-    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-    const QSize view = m_scenes->widget()->size().expandedTo(QSize(1, 1));
-    const QSize fitted = view.scaled(page.size(), Qt::KeepAspectRatio);
-    const QImage picture = m_scenes->picture(fitted);
-    if (picture.isNull())
-        return {};
-    QPainter painter(&writer);
-    painter.drawImage(QPoint(0, 0), picture);
-    painter.end();
-    return pdf;
 }
 
 void WebPane::sendToPrinter(const QString &printer, const QByteArray &pdf)

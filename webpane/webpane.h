@@ -5,8 +5,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
-class QPageLayout;
 class QProcess;
 class QStackedLayout;
 class QVBoxLayout;
@@ -20,6 +21,8 @@ class SceneViewer;
 }
 
 namespace webpane {
+
+class ScenePages;
 
 // The page pane over Qt WebEngine: the only class that touches the engine.
 //
@@ -57,9 +60,9 @@ public:
     QString message() const;
 
     // The scene view, made when the first scene is shown; null before.
-    scene::SceneViewer *sceneViewer() const { return m_scenes; }
+    scene::SceneViewer *sceneViewer() const;
     // True while the current entry is a scene (shown, loading or failed).
-    bool isShowingScene() const { return !m_scene.isEmpty(); }
+    bool isShowingScene() const;
 
 Q_SIGNALS:
     // A page has finished loading (ok is false when it failed).
@@ -69,10 +72,8 @@ Q_SIGNALS:
 
 private:
     void openScene(const QUrl &scene);
-    void showScene(const QUrl &scene);
     void followEntry(const QUrl &entry);
     void openSceneLink(QWebEngineDownloadRequest *download);
-    QByteArray scenePdf(const QPageLayout &layout);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
 
@@ -80,8 +81,7 @@ private:
     QStackedLayout *m_stack = nullptr; // the view that shows the document
     QWebEngineView *m_view = nullptr;
     QLabel *m_message = nullptr;
-    scene::SceneViewer *m_scenes = nullptr;
-    QUrl m_scene; // the scene of the current entry, empty for a page
+    std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
     bool m_printing = false;
 };
 

@@ -207,6 +207,8 @@ void TestWebPaneScene::refreshShowsNewColourFromSameAngle()
     QVERIFY(writeFile(path, box("0 1 0")));
     m_pane->refresh();
     QTRY_VERIFY_WITH_TIMEOUT(centreColour().green() > 200 && centreColour().red() < 60, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 1, 10000); // the entry may commit after the scene is drawn
+    QTest::qWait(200);
     QCOMPARE(m_pane->history()->count(), 1);
     // The same angle: the outline of the box is where it was.
     const QImage after = m_pane->grab().toImage();
