@@ -37,6 +37,20 @@ int redPixels(const QImage &image)
     return count;
 }
 
+// The mean x of the red pixels.
+double redCentreX(const QImage &image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).red() > 100 && image.pixelColor(x, y).blue() < 60) {
+                sum += x;
+                ++count;
+            }
+    return count ? sum / count : -1;
+}
+
 } // namespace
 
 class TestWebPaneScene final : public QObject {
@@ -268,8 +282,22 @@ void TestWebPaneScene::mouseAndKeysTurnTheScene()
     QCOMPARE(m_pane->sceneViewer()->picture(QSize(120, 90)), start);
     QTest::keyClick(view, Qt::Key_Plus);
     const QImage nearer = m_pane->sceneViewer()->picture(QSize(120, 90));
-    QVERIFY(nearer != start);
     QVERIFY(redPixels(nearer) > redPixels(start) * 1.2); // the box has grown
+
+    // The wheel zooms too; a right drag moves the scene sideways.
+    QTest::keyClick(view, Qt::Key_Home);
+    QWheelEvent wheel(QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    QVERIFY(redPixels(m_pane->sceneViewer()->picture(QSize(120, 90))) > redPixels(start) * 1.2);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(200, 150));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 150), view->mapToGlobal(QPointF(320, 150)), Qt::RightButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(320, 150));
+    const QImage moved = m_pane->sceneViewer()->picture(QSize(120, 90));
+    QVERIFY(redCentreX(moved) > redCentreX(start) + 20); // followed the pointer to the right
 }
 
 void TestWebPaneScene::badInputShowsMessage_data()
