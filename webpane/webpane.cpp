@@ -5,6 +5,8 @@
 #include "pagezoom.h"
 #include "pathtext.h"
 #include "requestpolicy.h"
+#include "sceneentry.h"
+#include "scenepages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +17,9 @@
 #include <QPrinterInfo>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace webpane {
@@ -42,11 +46,14 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     m_message->setMargin(24);
     m_stack->addWidget(m_message);
     m_column->addLayout(m_stack, 1);
+    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
     m_finder = new PageFinder(*this, *m_view, *m_column);
     m_zoom = new PageZoom(*this, *m_view);
     addHistoryKeys();
+    connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
+    connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &WebPane::openSceneLink);
 }
 
 // Alt+Left and Alt+Right walk the history while the focus is in the pane.
@@ -69,7 +76,9 @@ WebPane::~WebPane() = default;
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
-QUrl WebPane::url() const { return m_view->url(); }
+QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : m_view->url(); }
+scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
+bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
 QString WebPane::title() const { return m_view->title(); }
 
 void WebPane::showMessage(const QString &text)
@@ -111,9 +120,44 @@ void WebPane::navigate(const QString &pathText)
     const QUrl url = pathTextToUrl(pathText, QDir::currentPath());
     if (refuseNonRegularFile(url))
         return;
+    if (url.isLocalFile() && isSceneFile(url.toLocalFile())) {
+        openScene(url);
+        return;
+    }
+    m_scenes->leave();
     m_stack->setCurrentWidget(m_view);
     m_requested = url;
     m_view->load(url);
+}
+
+void WebPane::openScene(const QUrl &scene)
+{
+    m_scenes->show(scene, true);
+    m_view->load(sceneEntryUrl(scene)); // the scene's place in the history
+}
+
+// The engine offers a scene a link leads to as a download (it cannot show
+// one): the pane opens it instead, as a new entry of the history.
+void WebPane::openSceneLink(QWebEngineDownloadRequest *download)
+{
+    if (download->page() != page() || !download->url().isLocalFile()
+        || !isSceneFile(download->url().toLocalFile()))
+        return;
+    download->cancel();
+    openScene(download->url());
+}
+
+// The engine moved to another entry of its history: a scene's entry shows the
+// scene view, every other one the engine's view.
+void WebPane::followEntry(const QUrl &entry)
+{
+    const QUrl scene = sceneOfEntry(entry);
+    if (!scene.isEmpty()) {
+        m_scenes->show(scene, false);
+    } else if (isShowingScene()) {
+        m_scenes->leave();
+        m_stack->setCurrentWidget(m_view);
+    }
 }
 
 bool WebPane::goBack()
@@ -136,6 +180,8 @@ bool WebPane::goForward()
 
 void WebPane::refresh()
 {
+    if (isShowingScene() && m_scenes->reload())
+        return;
     m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
@@ -151,9 +197,17 @@ bool WebPane::print()
     if (printer.isNull())
         return false;
 
-    m_printing = true;
     const QPageLayout layout(printer.defaultPageSize(), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                              QPageLayout::Millimeter);
+    if (isShowingScene()) {
+        const QByteArray pdf = m_scenes->pdf(layout);
+        if (pdf.isEmpty())
+            return false; // no scene shown
+        m_printing = true;
+        sendToPrinter(printer.printerName(), pdf);
+        return true;
+    }
+    m_printing = true;
     page()->printToPdf(
         [this, name = printer.printerName()](const QByteArray &pdf) {
             if (pdf.isEmpty())

@@ -6,18 +6,26 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProcess;
 class QStackedLayout;
 class QVBoxLayout;
+class QWebEngineDownloadRequest;
 class QWebEngineHistory;
 class QWebEnginePage;
 class QWebEngineView;
+
+namespace scene {
+class SceneViewer;
+}
 
 namespace webpane {
 
 class PageFinder;
 class PageZoom;
+class ScenePages;
 
 // The page pane over Qt WebEngine: the only class that touches the engine.
 //
@@ -62,6 +70,11 @@ public:
     // The message shown, empty while a document is shown.
     QString message() const;
 
+    // The scene view, made when the first scene is shown; null before.
+    scene::SceneViewer *sceneViewer() const;
+    // True while the current entry is a scene (shown, loading or failed).
+    bool isShowingScene() const;
+
 Q_SIGNALS:
     // A page has finished loading (ok is false when it failed).
     void loadFinished(bool ok);
@@ -73,6 +86,9 @@ protected:
 
 private:
     bool refuseNonRegularFile(const QUrl &url);
+    void openScene(const QUrl &scene);
+    void followEntry(const QUrl &entry);
+    void openSceneLink(QWebEngineDownloadRequest *download);
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void finishPrinting(bool success);
     void addHistoryKeys();
@@ -85,6 +101,7 @@ private:
     QUrl m_requested; // the document asked for last
     PageFinder *m_finder = nullptr;
     PageZoom *m_zoom = nullptr;
+    std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
     bool m_printing = false;
 };
 

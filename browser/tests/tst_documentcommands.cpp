@@ -2,6 +2,7 @@
 // open in a new window, and the question before edited text is lost.
 
 #include "browsertesting.h"
+#include "sceneviewer.h"
 
 #include "newpage.h"
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void saveAsShowsTheChosenFile();
     void failedSaveKeepsTheOldFileAndStillReloads();
     void refreshKeepsTheReadersPlace();
+    void refreshShowsEditedSceneFromSameAngle();
     void openInNewWindowStartsACopy();
     void cancelledDialogsChangeNothing();
     void unsavedTextIsAskedAbout_data();
@@ -96,6 +98,36 @@ void TestDocumentCommands::newPageWritesTheSkeleton()
     window.dialogs->answer = Answer::Discard;
     window.action("neu")->trigger();
     QCOMPARE(readBytes(path), skeletonBytes);
+}
+
+// The working cycle on a scene: turn it, change a colour in the text, press
+// Refresh: the new colour, seen from where the user turned it.
+void TestDocumentCommands::refreshShowsEditedSceneFromSameAngle()
+{
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("kegel.wrl"),
+                       "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
+                       "  geometry Cone { bottomRadius 2 height 2 } }\n"));
+    Window window(QStringLiteral("kegel.wrl"));
+    QWidget *pane = window.pane;
+    const auto centre = [pane] {
+        const QImage shot = pane->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(centre().red() > 150 && centre().green() < 60, 15000);
+    scene::SceneViewer *viewer = window.pane->sceneViewer();
+    QTest::keyClick(viewer->widget(), Qt::Key_Up);
+    QTest::keyClick(viewer->widget(), Qt::Key_Up);
+
+    QTextCursor colour = window.textPane()->document()->find(QStringLiteral("diffuseColor 1 0 0"));
+    QVERIFY(!colour.isNull());
+    colour.insertText(QStringLiteral("diffuseColor 0 1 0")); // an edit, as typing makes one
+    clickRefresh(window);
+    QTRY_VERIFY_WITH_TIMEOUT(centre().green() > 150 && centre().red() < 60, 15000);
+    QVERIFY(readBytes(dir.filePath("kegel.wrl")).contains("diffuseColor 0 1 0"));
+    const QImage turned = viewer->picture(QSize(80, 60));
+    QTest::keyClick(viewer->widget(), Qt::Key_Home); // the start view differs: the angle was kept
+    QVERIFY(viewer->picture(QSize(80, 60)) != turned);
 }
 
 void TestDocumentCommands::refreshWritesToTheNameInTheBox()

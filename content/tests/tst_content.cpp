@@ -5,6 +5,7 @@
 
 #include "formoraprofile.h"
 #include "ratgeboprofile.h"
+#include "scenereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,7 +227,17 @@ void TestContent::pagesAreSmallValidGermanPages()
         QVERIFY2(url.isRelative() && url.host().isEmpty() && !link.startsWith(u"//"), qPrintable(link));
         const QString target = url.path().isEmpty() ? fileName : url.path();
         QVERIFY2(fileExists(dir, target), qPrintable(link));
-        if (url.hasFragment() && !url.fragment().isEmpty()) {
+        if (target.endsWith(u".wrl")) {
+            // A scene: readable, and an anchor names one of its viewpoints.
+            const scene::SceneReading reading = scene::readSceneFile(dir.filePath(target));
+            QVERIFY2(reading.mesh, qPrintable(link + u' ' + reading.error));
+            if (url.hasFragment()) {
+                QStringList names;
+                for (const scene::Viewpoint &viewpoint : reading.mesh->viewpoints)
+                    names << viewpoint.name;
+                QVERIFY2(names.contains(url.fragment()), qPrintable(link));
+            }
+        } else if (url.hasFragment() && !url.fragment().isEmpty()) {
             const Page linked = readPage(dir, target);
             QVERIFY2(linked.anchors.contains(url.fragment()), qPrintable(link));
         }

@@ -49,7 +49,7 @@ check_control_fields() {
   depends=$(field Depends)
   echo "Depends: $depends"
   for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-      libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6sql6 libqt6sql6-sqlite; do
+      libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6sql6 libqt6sql6-sqlite libcoin80c; do
     case ", $depends," in
       *", $library ("* | *", $library,"*) ;;
       *) fail "Depends lacks $library" ;;
@@ -70,6 +70,8 @@ check_files() {
       [ -f "$usr/share/$file" ] || fail "no usr/share/$file"
     done
   done
+  module=$(find "$usr/lib" -name kalkora-scene.so -path '*/kalkora/*' | head -n 1)
+  [ -n "$module" ] || fail "no scene module kalkora-scene.so below usr/lib"
   for file in "$usr"/share/applications/*; do
     # Hints count too: they mean a menu may file the entry where no one looks.
     desktop-file-validate "$file" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] \

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ public:
 
 private Q_SLOTS:
     void printsShownPageToDefaultPrinter();
+    void printsShownSceneAsPicture();
 };
 
 void TestWebPanePrint::printsShownPageToDefaultPrinter()
@@ -60,6 +62,49 @@ void TestWebPanePrint::printsShownPageToDefaultPrinter()
     const QString pdf = *(pdfsIn(outDir) - before).begin();
     QTRY_VERIFY_WITH_TIMEOUT((printed = pdfText(pdf)).contains(QStringLiteral("Hypotenusenquadrat 4711")), 15000);
     QVERIFY(printed.contains(QStringLiteral("Satz des Pythagoras")));
+}
+
+// A scene goes to the printer as a picture of the current view, on one page.
+void TestWebPanePrint::printsShownSceneAsPicture()
+{
+    if (const QString reason = whyNoPrinting(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages is not installed (poppler-utils)");
+    const QString outDir = outputFolder();
+    const QSet<QString> before = pdfsIn(outDir);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kiste.wrl"));
+    QVERIFY(writeFile(file, "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                            "geometry Box { } }\n"));
+    WebPane pane;
+    pane.resize(500, 400);
+    pane.show();
+    QVERIFY(!pane.print()); // nothing shown yet
+    pane.navigate(windowsForm(file));
+    QTRY_COMPARE_WITH_TIMEOUT(pane.grab().toImage().pixelColor(250, 200), QColor(255, 0, 0), 15000); // the scene is read
+    QVERIFY(pane.print());
+
+    QSignalSpy done(&pane, &WebPane::printingDone);
+    QVERIFY(done.wait(30000));
+    QVERIFY(done.first().first().toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!(pdfsIn(outDir) - before).isEmpty(), 30000);
+    const QString pdf = *(pdfsIn(outDir) - before).begin();
+    QString images;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QProcess list;
+            list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            list.waitForFinished(30000);
+            images = QString::fromUtf8(list.readAllStandardOutput());
+            return images.count(u'\n') >= 3; // two header lines, then one per image
+        }(),
+        15000);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
 
 QTEST_MAIN(TestWebPanePrint)

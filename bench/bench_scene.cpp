@@ -1,0 +1,117 @@
+// How quickly a large scene is shown and turned: a generated surface of
+// about 80,000 triangles (2 MB of VRML) is read with Coin and drawn by the
+// software rasteriser at 1000×700 px. Prints the time from reading to the
+// first (smooth) frame, the median and worst orbit frame (one sample per
+// pixel, as while the user drags, and smoothed, as when the scene rests),
+// and the memory the scene adds.
+//   build/bench/bench_scene [frames]
+
+#include "rasteriser.h"
+#include "scenereader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+QByteArray surface(int side)
+{
+    QByteArray text = "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 0.3 0.6 0.9 } }\n"
+                      " geometry IndexedFaceSet { creaseAngle 1.6 coord Coordinate { point [\n";
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            const double x = -3 + 6.0 * i / (side - 1), y = -3 + 6.0 * j / (side - 1);
+            text += QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(std::sin(x) * std::cos(y), 'f', 4) + ' '
+                + QByteArray::number(y, 'f', 4) + ",\n";
+        }
+    }
+    text += "] }\n coordIndex [\n";
+    for (int j = 0; j + 1 < side; ++j) {
+        for (int i = 0; i + 1 < side; ++i) {
+            const int a = j * side + i;
+            text += QByteArray::number(a) + ' ' + QByteArray::number(a + side) + ' ' + QByteArray::number(a + side + 1)
+                + ' ' + QByteArray::number(a + 1) + " -1\n";
+        }
+    }
+    text += "] } }\n";
+    return text;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flaeche.wrl"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(surface(200)) < 0)
+        return 1;
+    file.close();
+    std::printf("scene: %.2f MB of VRML\n", file.size() / 1048576.0);
+
+    scene::readSceneText("#VRML V2.0 utf8\nShape { geometry Box {} }\n", dir.path()); // Coin's one-time set-up
+    const long before = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    const scene::SceneReading reading = scene::readSceneFile(path);
+    const double read = timer.nsecsElapsed() / 1e6;
+    const double readCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    if (!reading.mesh) {
+        std::printf("%s\n", qPrintable(reading.error));
+        return 1;
+    }
+    const scene::Mesh &mesh = *reading.mesh;
+    const QSize size(1000, 700);
+    scene::Rasteriser rasteriser;
+    scene::Camera camera = scene::startCamera(mesh);
+    const QImage first = rasteriser.draw(mesh, camera, size, 2);
+    const double firstFrame = timer.nsecsElapsed() / 1e6;
+    const double firstFrameCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    const long after = residentKb();
+    std::printf("triangles: %zu\n", mesh.triangles.size());
+    std::printf("read: %.1f ms, navigate to first frame (read + smooth frame): %.1f ms\n", read, firstFrame);
+    std::printf("  processor time (all threads; on a busy machine the fairer figure): read %.1f ms, to first frame %.1f ms\n",
+                readCpu, firstFrameCpu);
+
+    for (const int samples : {1, 2}) {
+        std::vector<double> times;
+        for (int i = 0; i < frames; ++i) {
+            camera = scene::orbited(camera, mesh.bounds.centre(), 0.03f, 0.01f);
+            QElapsedTimer frame;
+            frame.start();
+            rasteriser.draw(mesh, camera, size, samples);
+            times.push_back(frame.nsecsElapsed() / 1e6);
+        }
+        std::printf("orbit frame at 1000x700, %d sample(s)/pixel: median %.1f ms, worst %.1f ms\n", samples * samples,
+                    median(times), *std::max_element(times.begin(), times.end()));
+    }
+    std::printf("memory added by the scene (resident, mesh and frame buffers): %.1f MB\n", (after - before) / 1024.0);
+    return first.isNull() ? 1 : 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "camera.h"
+#include "mesh.h"
+#include "rasteriser.h"
+#include "sceneviewer.h"
+
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace scene {
+
+struct SceneReading;
+
+// Shows one scene and lets the user turn it: left drag orbits around the
+// scene's centre, right or Shift+left drag pans, the wheel zooms towards the
+// pointer; arrows orbit, + and - zoom, Pos1 returns to the start view.
+// Frames drawn while the scene moves skip the smoothing, which follows when
+// it rests. Reading runs on a thread of its own; after 300 ms the view says
+// that it is loading.
+class SceneView final : public QWidget, public SceneViewer {
+    Q_OBJECT
+public:
+    explicit SceneView(QWidget *parent = nullptr);
+    ~SceneView() override;
+
+    QWidget *widget() override { return this; }
+    void show(const QUrl &url) override;
+    void reload() override;
+    QUrl url() const override { return m_url; }
+    QImage picture(const QSize &size) override;
+
+    const Camera &camera() const { return m_camera; }
+    bool isLoading() const { return m_loading; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void read(bool keepCamera);
+    void takeReading(int serial, const SceneReading &reading, bool keepCamera);
+    void moveCamera(const Camera &camera);
+    void orbit(float yaw, float pitch);
+    void zoomAt(float factor, const QPointF &pointer);
+    QVector3D centre() const { return m_mesh ? m_mesh->bounds.centre() : QVector3D(); }
+
+    std::shared_ptr<const Mesh> m_mesh;
+    Camera m_camera;
+    Camera m_start;
+    QUrl m_url;
+    Rasteriser m_rasteriser;
+    QImage m_frame;
+    bool m_frameSmooth = false;
+    bool m_moving = false;
+    bool m_loading = false;
+    bool m_loadingShown = false;
+    int m_serial = 0;
+    QPointF m_lastPointer;
+    QTimer m_rest;        // the scene rests: draw it smooth
+    QTimer m_loadingHint; // reading takes long: say so
+    QThreadPool m_reader;
+};
+
+} // namespace scene

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace scene {
+
+// The scene view as the page pane sees it. The view and everything below it
+// (Coin, the rasteriser) live in the module kalkora-scene, which the pane
+// loads the first time it shows a scene; this header is all the two share.
+class SceneViewer {
+public:
+    virtual ~SceneViewer() = default;
+
+    // The widget to place; its owner deletes the viewer with it.
+    virtual QWidget *widget() = 0;
+
+    // Shows the scene in the local file url, starting at the Viewpoint its
+    // fragment names. Returns at once: the file is read on another thread.
+    virtual void show(const QUrl &url) = 0;
+    // Reads the scene shown anew from its file, keeping the camera.
+    virtual void reload() = 0;
+    virtual QUrl url() const = 0;
+
+    // The current view drawn at that size, for printing; null without a scene.
+    virtual QImage picture(const QSize &size) = 0;
+
+    // Called on the GUI thread when a reading has ended: with an empty text
+    // when the scene is shown, else with a German message naming the file.
+    std::function<void(const QString &error)> onRead;
+};
+
+// The module's one exported function: new SceneViewer (a widget without parent).
+using CreateSceneViewer = SceneViewer *(*)();
+inline constexpr char createSceneViewerName[] = "kalkora_create_scene_viewer";
+
+} // namespace scene

@@ -1,0 +1,75 @@
+#include "scenepages.h"
+
+#include "scenemodule.h"
+#include "sceneviewer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStackedLayout>
+#include <QWidget>
+
+namespace webpane {
+
+ScenePages::ScenePages(QStackedLayout *stack, QWidget *pageView, std::function<void(const QString &)> showMessage)
+    : m_stack(stack), m_pageView(pageView), m_showMessage(std::move(showMessage))
+{
+}
+
+void ScenePages::show(const QUrl &scene, bool again)
+{
+    const bool same = !again && m_scene == scene;
+    m_scene = scene;
+    if (!m_viewer) {
+        QString error;
+        m_viewer = createSceneViewer(&error);
+        if (!m_viewer) {
+            m_showMessage(QDir::toNativeSeparators(scene.toLocalFile()) + u'\n' + error);
+            return;
+        }
+        m_viewer->onRead = [this](const QString &error) {
+            if (!error.isEmpty() && isShowing())
+                m_showMessage(error);
+        };
+        m_stack->addWidget(m_viewer->widget());
+    }
+    if (same && m_viewer->url() == scene && m_stack->currentWidget() != m_pageView)
+        return; // already shown, or its message
+    m_stack->setCurrentWidget(m_viewer->widget());
+    m_viewer->show(scene);
+}
+
+bool ScenePages::reload()
+{
+    if (!m_viewer)
+        return false;
+    m_stack->setCurrentWidget(m_viewer->widget());
+    m_viewer->reload();
+    return true;
+}
+
+QByteArray ScenePages::pdf(const QPageLayout &layout) const
+{
+    if (!m_viewer || m_stack->currentWidget() != m_viewer->widget())
+        return {};
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(layout);
+    writer.setResolution(300);
+    writer.setTitle(m_scene.fileName());
+    const QSize page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+    const QSize view = m_viewer->widget()->size().expandedTo(QSize(1, 1));
+    const QImage picture = m_viewer->picture(view.scaled(page, Qt::KeepAspectRatio));
+    if (picture.isNull())
+        return {};
+    QPainter painter(&writer);
+    painter.drawImage(QPoint(0, 0), picture);
+    painter.end();
+    return pdf;
+}
+
+} // namespace webpane

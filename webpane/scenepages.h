@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <functional>
+
+class QPageLayout;
+class QStackedLayout;
+class QWidget;
+
+namespace scene {
+class SceneViewer;
+}
+
+namespace webpane {
+
+// The scenes of the page pane: the scene view in the pane's stack (made, with
+// its module, when the first scene is shown), the scene of the current entry,
+// its refresh and its printing. Failures go to the pane's message.
+class ScenePages final {
+public:
+    ScenePages(QStackedLayout *stack, QWidget *pageView, std::function<void(const QString &)> showMessage);
+    ScenePages(const ScenePages &) = delete;
+    ScenePages &operator=(const ScenePages &) = delete;
+
+    // Shows the scene in place of the page view; again reads it anew even
+    // when it is the scene shown (or failed) already.
+    void show(const QUrl &scene, bool again);
+    // A page is shown now.
+    void leave() { m_scene.clear(); }
+    bool isShowing() const { return !m_scene.isEmpty(); }
+    QUrl url() const { return m_scene; }
+
+    // Reads the scene shown anew, keeping the camera; false without a scene view.
+    bool reload();
+    // The current view as a PDF page, drawn at 300 dpi and fitted; empty
+    // when no scene is drawn.
+    QByteArray pdf(const QPageLayout &layout) const;
+
+    scene::SceneViewer *viewer() const { return m_viewer; }
+
+private:
+    QStackedLayout *m_stack;
+    QWidget *m_pageView;
+    std::function<void(const QString &)> m_showMessage;
+    scene::SceneViewer *m_viewer = nullptr; // owned by the stack's widget
+    QUrl m_scene; // the scene of the current entry, empty for a page
+};
+
+} // namespace webpane

@@ -1,0 +1,367 @@
+// Scenes in the real page pane: shown in place of pages with one history
+// across both, re-read by Refresh from the same angle, turned with the mouse
+// and keys, and every kind of bad input answered with a German message
+// while the pane goes on working.
+
+#include "pagetesting.h"
+#include "sceneentry.h"
+#include "sceneviewer.h"
+#include "webpane.h"
+
+#include <QApplication>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
+
+#include <sys/stat.h>
+
+using namespace pagetesting;
+using webpane::WebPane;
+
+namespace {
+
+QByteArray box(const char *colour, const char *viewpoints = "")
+{
+    return QByteArray("#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\n") + viewpoints
+        + "Shape { appearance Appearance { material Material { diffuseColor " + colour
+        + " } } geometry Box { size 2 2 2 } }\n";
+}
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).blue() < 60;
+    return count;
+}
+
+// The mean x of the red pixels.
+double redCentreX(const QImage &image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).red() > 100 && image.pixelColor(x, y).blue() < 60) {
+                sum += x;
+                ++count;
+            }
+    return count ? sum / count : -1;
+}
+
+} // namespace
+
+class TestWebPaneScene final : public QObject {
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        qputenv("CUPS_SERVER", "/nonexistent/kalkora-print-server");
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sceneEntriesNameTheirScene();
+    void contentDecidesWhatIsAScene_data();
+    void contentDecidesWhatIsAScene();
+    void showsSceneInsteadOfPage();
+    void oneHistoryAcrossPagesAndScenes();
+    void refreshShowsNewColourFromSameAngle();
+    void anchorStartsAtNamedViewpoint();
+    void linkInPageShowsScene();
+    void mouseAndKeysTurnTheScene();
+    void badInputShowsMessage_data();
+    void badInputShowsMessage();
+
+private:
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QColor centreColour() const;
+    bool showsScene() const;
+    bool loadPage(const QString &path);
+
+    QTemporaryDir m_dir;
+    WebPane *m_pane = nullptr;
+};
+
+void TestWebPaneScene::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(writeFile(file("rot.wrl"), box("1 0 0")));
+    QVERIFY(writeFile(file("seite.wrl"), box("1 0 0", "DEF Seite Viewpoint { position 10 0 0 orientation 0 1 0 1.5708 }\n")));
+    QVERIFY(writeFile(file("seite.htm"), "<html><body>Eine Seite</body></html>"));
+}
+
+void TestWebPaneScene::init()
+{
+    m_pane = new WebPane;
+    m_pane->resize(400, 300);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane));
+}
+
+void TestWebPaneScene::cleanup()
+{
+    delete m_pane;
+    m_pane = nullptr;
+}
+
+QColor TestWebPaneScene::centreColour() const
+{
+    const QImage shot = m_pane->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
+bool TestWebPaneScene::showsScene() const
+{
+    const scene::SceneViewer *viewer = m_pane->sceneViewer();
+    return viewer && const_cast<scene::SceneViewer *>(viewer)->widget()->isVisible();
+}
+
+bool TestWebPaneScene::loadPage(const QString &path)
+{
+    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
+    m_pane->navigate(path);
+    return loaded.wait(15000) && loaded.first().first().toBool();
+}
+
+void TestWebPaneScene::sceneEntriesNameTheirScene()
+{
+    const QUrl scene = QUrl::fromLocalFile(QStringLiteral("/tmp/a \"b\" & <c>/körper.wrl"));
+    QUrl withAnchor = scene;
+    withAnchor.setFragment(QStringLiteral("Oben"));
+    QCOMPARE(webpane::sceneOfEntry(webpane::sceneEntryUrl(scene)), scene);
+    QCOMPARE(webpane::sceneOfEntry(webpane::sceneEntryUrl(withAnchor)), withAnchor);
+    QCOMPARE(webpane::sceneOfEntry(QUrl::fromLocalFile(QStringLiteral("/tmp/x.htm"))), QUrl());
+    QCOMPARE(webpane::sceneOfEntry(QUrl(QStringLiteral("data:text/html,<p>hallo</p>"))), QUrl());
+}
+
+void TestWebPaneScene::contentDecidesWhatIsAScene_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("scene");
+    QTest::newRow("VRML 2.0") << "a.wrl" << QByteArray("#VRML V2.0 utf8\n") << true;
+    QTest::newRow("VRML 1.0 without suffix") << "szene" << QByteArray("#VRML V1.0 ascii\n") << true;
+    QTest::newRow("VRML in an .htm file") << "b.htm" << QByteArray("#VRML V2.0 utf8\n") << true;
+    QTest::newRow("a .wrl that is HTML") << "c.wrl" << QByteArray("  <html><body>x</body></html>") << false;
+    QTest::newRow("a .wrl that is garbage") << "d.wrl" << QByteArray("\x01\x02garbage") << true;
+    QTest::newRow("a page") << "e.htm" << QByteArray("<html></html>") << false;
+    QTest::newRow("missing file") << "" << QByteArray() << false;
+}
+
+void TestWebPaneScene::contentDecidesWhatIsAScene()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, scene);
+    const QString path = file(name.isEmpty() ? QStringLiteral("fehlt.wrl") : QStringLiteral("kind-") + name);
+    if (!name.isEmpty())
+        QVERIFY(writeFile(path, content));
+    QCOMPARE(webpane::isSceneFile(path), scene);
+}
+
+void TestWebPaneScene::showsSceneInsteadOfPage()
+{
+    m_pane->navigate(windowsForm(file("rot.wrl")));
+    QVERIFY(m_pane->isShowingScene());
+    QCOMPARE(m_pane->url(), QUrl::fromLocalFile(file("rot.wrl")));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    const QImage shot = m_pane->grab().toImage();
+    QCOMPARE(shot.pixelColor(3, 3), QColor(0, 0, 255));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("rot.wrl"), 10000);
+    QCOMPARE(m_pane->message(), QString());
+}
+
+void TestWebPaneScene::oneHistoryAcrossPagesAndScenes()
+{
+    QVERIFY(loadPage(file("seite.htm")));
+    QVERIFY(loadPage(file("rot.wrl")));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QVERIFY(loadPage(file("seite.htm")));
+    QVERIFY(!showsScene());
+    QCOMPARE(m_pane->history()->count(), 3);
+
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
+    QCOMPARE(m_pane->url(), QUrl::fromLocalFile(file("rot.wrl")));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(file("seite.htm")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyText(m_pane->page()), QStringLiteral("Eine Seite"), 10000);
+
+    QVERIFY(m_pane->goForward());
+    QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QVERIFY(m_pane->goForward());
+    QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
+    QVERIFY(!m_pane->goForward());
+}
+
+void TestWebPaneScene::refreshShowsNewColourFromSameAngle()
+{
+    const QString path = file("wechsel.wrl");
+    QVERIFY(writeFile(path, box("1 0 0")));
+    m_pane->navigate(path);
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QWidget *view = m_pane->sceneViewer()->widget();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::qWait(300); // the view rests and draws smoothly
+    const QImage turned = m_pane->grab().toImage();
+
+    QVERIFY(writeFile(path, box("0 1 0")));
+    m_pane->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(centreColour().green() > 200 && centreColour().red() < 60, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 1, 10000); // the entry may commit after the scene is drawn
+    QTest::qWait(200);
+    QCOMPARE(m_pane->history()->count(), 1);
+    // The same angle: the outline of the box is where it was.
+    const QImage after = m_pane->grab().toImage();
+    int differentOutline = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            differentOutline += (turned.pixelColor(x, y) == QColor(0, 0, 255)) != (after.pixelColor(x, y) == QColor(0, 0, 255));
+    QVERIFY2(differentOutline < 10, qPrintable(QString::number(differentOutline)));
+}
+
+void TestWebPaneScene::anchorStartsAtNamedViewpoint()
+{
+    // From the side the scene's camera looks along -X; from the front, the
+    // default, the box fills the middle as well, so compare the cameras' pictures.
+    m_pane->navigate(windowsForm(file("seite.wrl")) + "#Seite");
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
+    const QImage side = m_pane->sceneViewer()->picture(QSize(100, 100));
+    QVERIFY(!side.isNull());
+    m_pane->navigate(windowsForm(file("rot.wrl")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->sceneViewer()->picture(QSize(100, 100)) != side, 10000);
+}
+
+// A link followed inside a page (the formula pages link their solids) shows
+// the scene, and Back returns to the page.
+void TestWebPaneScene::linkInPageShowsScene()
+{
+    QVERIFY(writeFile(file("verweis.htm"), "<html><body><a id=\"k\" href=\"seite.wrl#Seite\">3D-Ansicht</a></body></html>"));
+    QVERIFY(loadPage(file("verweis.htm")));
+    evaluate(m_pane->page(), QStringLiteral("document.getElementById('k').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QCOMPARE(m_pane->url().toLocalFile(), file("seite.wrl"));
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 2, 10000);
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(file("verweis.htm")), 10000);
+}
+
+void TestWebPaneScene::mouseAndKeysTurnTheScene()
+{
+    m_pane->navigate(file("rot.wrl"));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
+    QWidget *view = m_pane->sceneViewer()->widget();
+    const QImage start = m_pane->sceneViewer()->picture(QSize(120, 90));
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(260, 170), view->mapToGlobal(QPointF(260, 170)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(260, 170));
+    const QImage orbited = m_pane->sceneViewer()->picture(QSize(120, 90));
+    QVERIFY(orbited != start);
+
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(m_pane->sceneViewer()->picture(QSize(120, 90)), start);
+    QTest::keyClick(view, Qt::Key_Plus);
+    const QImage nearer = m_pane->sceneViewer()->picture(QSize(120, 90));
+    QVERIFY(redPixels(nearer) > redPixels(start) * 1.2); // the box has grown
+
+    // The wheel zooms too; a right drag moves the scene sideways.
+    QTest::keyClick(view, Qt::Key_Home);
+    QWheelEvent wheel(QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    QVERIFY(redPixels(m_pane->sceneViewer()->picture(QSize(120, 90))) > redPixels(start) * 1.2);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(200, 150));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(320, 150), view->mapToGlobal(QPointF(320, 150)), Qt::RightButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(320, 150));
+    const QImage moved = m_pane->sceneViewer()->picture(QSize(120, 90));
+    QVERIFY(redCentreX(moved) > redCentreX(start) + 20); // followed the pointer to the right
+}
+
+void TestWebPaneScene::badInputShowsMessage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not a scene") << "kaputt.wrl" << "keine VRML-Szene";
+    QTest::newRow("malformed") << "fehler.wrl" << "Die Szene konnte nicht gelesen werden: Zeile 4: ";
+    QTest::newRow("empty") << "leer.wrl" << "Die Szene ist leer";
+    QTest::newRow("FIFO") << "fifo.wrl" << "keine gewöhnliche Datei";
+    QTest::newRow("device") << "geraet.wrl" << "keine gewöhnliche Datei";
+    QTest::newRow("100 MB") << "riesig.wrl" << "größer als 64 MB";
+    QTest::newRow("10,000 nested Transforms") << "tief.wrl" << "";
+    QTest::newRow("absurd coordinates") << "absurd.wrl" << "";
+}
+
+void TestWebPaneScene::badInputShowsMessage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const QString path = file(name);
+    if (!QFileInfo::exists(path)) {
+        if (name == "kaputt.wrl")
+            QVERIFY(writeFile(path, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR garbage", 25)));
+        else if (name == "fehler.wrl")
+            QVERIFY(writeFile(path, "#VRML V2.0 utf8\nShape {\n  geometry Box { }\n  appearance Appearance { material Material { diffuseColor 1 0 } } }\n"));
+        else if (name == "leer.wrl")
+            QVERIFY(writeFile(path, "#VRML V2.0 utf8\n# nichts\n"));
+        else if (name == "fifo.wrl")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (name == "geraet.wrl")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (name == "riesig.wrl") {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            big.write("#VRML V2.0 utf8\n");
+            QVERIFY(big.resize(100 * 1024 * 1024));
+        } else if (name == "tief.wrl") {
+            QByteArray deep = "#VRML V2.0 utf8\n";
+            for (int i = 0; i < 10000; ++i)
+                deep += "Transform { translation 0 0 0.0001 children [\n";
+            deep += "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { } }\n";
+            for (int i = 0; i < 10000; ++i)
+                deep += "] }\n";
+            QVERIFY(writeFile(path, deep));
+        } else if (name == "absurd.wrl") {
+            QVERIFY(writeFile(path, "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
+                                    " geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0, 1e30 0 0, 0 -1e38 1e30 ] }\n"
+                                    " coordIndex [ 0 1 2 3 -1, 0 4 5 -1 ] } }\n"));
+        }
+    }
+    m_pane->navigate(path);
+    if (expected.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 20000); // drawn all the same
+        QCOMPARE(m_pane->message(), QString());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->message().contains(expected), 20000);
+        QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(path))); // names the file
+    }
+    // The pane goes on working.
+    QVERIFY(loadPage(file("seite.htm")));
+    QCOMPARE(m_pane->message(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(bodyText(m_pane->page()), QStringLiteral("Eine Seite"), 10000);
+}
+
+QTEST_MAIN(TestWebPaneScene)
+#include "tst_webpanescene.moc"
