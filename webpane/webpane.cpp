@@ -94,12 +94,24 @@ QString WebPane::message() const
 
 // Clicks and keys that reach the page's view tell the page that the reader,
 // not a script, follows the next link.
+//
+// A file dropped on the page is not the engine's to open (it would show it
+// without the program knowing, and a FIFO would block it): the drop passes
+// on to the window around the pane, which opens it or leaves it.
 bool WebPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    const bool input = type == QEvent::MouseButtonRelease || type == QEvent::KeyPress;
+    const bool drop = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    if (input || drop) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == m_view || m_view->isAncestorOf(widget)))
+        if (widget && (widget == m_view || m_view->isAncestorOf(widget))) {
+            if (drop) {
+                event->ignore();
+                return true;
+            }
             m_page->noteReaderInput();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

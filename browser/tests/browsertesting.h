@@ -10,6 +10,7 @@
 #include "webpane.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <QDir>
 #include <QFile>

@@ -570,6 +570,7 @@ void TestFileSafety::droppedFileOpens_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("on the text pane") << "text";
     QTest::newRow("on the window") << "surface";
+    QTest::newRow("on the page") << "page";
 }
 
 void TestFileSafety::droppedFileOpens()
@@ -579,7 +580,10 @@ void TestFileSafety::droppedFileOpens()
     QVERIFY(writeBytes(dir.filePath("b.htm"), "<p>b</p>\n"));
     Window window;
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-    dropFile(target == u"text" ? window.textPane()->viewport() : window.surface(), dir.filePath("b.htm"));
+    QWidget *on = target == u"text"   ? window.textPane()->viewport()
+                  : target == u"page" ? static_cast<QWidget *>(window.pane->view())
+                                      : window.surface();
+    dropFile(on, dir.filePath("b.htm"));
     QCOMPARE(window.textPane()->toPlainText(), QStringLiteral("<p>b</p>"));
     QCOMPARE(window.text1()->text(), QDir::toNativeSeparators(dir.filePath("b.htm")));
     QTRY_COMPARE(window.pane->url(), QUrl::fromLocalFile(dir.filePath("b.htm")));
