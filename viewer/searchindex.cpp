@@ -96,11 +96,15 @@ SearchIndex::SearchIndex()
     }
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
+    run(QStringLiteral("PRAGMA page_size = 16384"));
     if (!run(QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
                             " pageTitle TEXT, heading TEXT, body TEXT)"))
         || !run(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body,"
                                " tokenize = 'trigram')")))
         return;
+    // Terms gather in memory up to this size before they go to the index as
+    // one segment: fewer, larger segments to merge while building.
+    run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 33554432)"));
 }
 
 SearchIndex::~SearchIndex()
