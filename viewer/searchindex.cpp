@@ -13,6 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace viewer {
 
@@ -91,11 +96,15 @@ SearchIndex::SearchIndex()
     }
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
+    run(QStringLiteral("PRAGMA page_size = 16384"));
     if (!run(QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
                             " pageTitle TEXT, heading TEXT, body TEXT)"))
         || !run(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body,"
                                " tokenize = 'trigram')")))
         return;
+    // Terms gather in memory up to this size before they go to the index as
+    // one segment: fewer, larger segments to merge while building.
+    run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 33554432)"));
 }
 
 SearchIndex::~SearchIndex()
@@ -130,6 +139,123 @@ void SearchIndex::endBatch()
     m_inBatch = false;
 }
 
+// A page ready for the database: its sections with their folded texts.
+struct SearchIndex::FoldedPage {
+    struct Section {
+        PageSection part;
+        QString foldedHeading;
+        QString foldedText;
+    };
+    QString fileName;
+    QString problem; // why the page could not be read; then it has no sections
+    QString title;
+    QString foldedTitle;
+    std::vector<Section> sections;
+
+    static FoldedPage of(const QString &fileName, PageText page)
+    {
+        FoldedPage folded;
+        folded.fileName = fileName;
+        folded.title = page.title.isEmpty() ? fileName : page.title;
+        folded.foldedTitle = foldedForSearch(folded.title);
+        folded.sections.reserve(page.sections.size());
+        for (PageSection &part : page.sections) {
+            QString foldedHeading = foldedForSearch(part.heading);
+            QString foldedText = foldedForSearch(part.text);
+            folded.sections.push_back({std::move(part), std::move(foldedHeading), std::move(foldedText)});
+        }
+        return folded;
+    }
+};
+
+// The two prepared statements that put a page's sections into the database,
+// prepared once for all the pages of a folder.
+class SearchIndex::Insertion final {
+public:
+    explicit Insertion(const QSqlDatabase &db)
+        : m_section(db)
+        , m_words(db)
+    {
+        m_section.prepare(QStringLiteral("INSERT INTO sections (page, anchor, pageTitle, heading, body)"
+                                         " VALUES (?, ?, ?, ?, ?)"));
+        m_words.prepare(QStringLiteral("INSERT INTO words (rowid, title, heading, body) VALUES (?, ?, ?, ?)"));
+    }
+
+    bool insert(const FoldedPage &page)
+    {
+        for (const FoldedPage::Section &section : page.sections) {
+            m_section.bindValue(0, page.fileName);
+            m_section.bindValue(1, section.part.anchor);
+            m_section.bindValue(2, page.title);
+            m_section.bindValue(3, section.part.heading);
+            m_section.bindValue(4, section.part.text);
+            if (!m_section.exec())
+                return false;
+            m_words.bindValue(0, m_section.lastInsertId());
+            m_words.bindValue(1, page.foldedTitle);
+            m_words.bindValue(2, section.foldedHeading);
+            m_words.bindValue(3, section.foldedText);
+            if (!m_words.exec())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery m_section;
+    QSqlQuery m_words;
+};
+
+namespace {
+
+// Pages handed from the thread that reads them to the one that stores them,
+// in order; at most `capacity` waiting, so reading runs only a little ahead.
+template<typename Page>
+class PageQueue final {
+public:
+    void put(Page page)
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_pages.size() < capacity || m_closed; });
+        if (m_closed)
+            return;
+        m_pages.push_back(std::move(page));
+        m_ready.notify_one();
+    }
+
+    // The next page; none once the queue is closed and empty.
+    std::optional<Page> take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_pages.empty() || m_closed; });
+        if (m_pages.empty())
+            return std::nullopt;
+        Page page = std::move(m_pages.front());
+        m_pages.pop_front();
+        m_room.notify_one();
+        return page;
+    }
+
+    // No more pages: those waiting are still taken, further ones dropped.
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_all();
+        m_room.notify_all();
+    }
+
+private:
+    static constexpr std::size_t capacity = 64;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<Page> m_pages;
+    bool m_closed = false;
+};
+
+} // namespace
+
 IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<bool> *stop)
 {
     IndexReport report;
@@ -144,52 +270,47 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     const QStringList names = folder.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
                                                QDir::Files | QDir::Readable | QDir::Hidden,
                                                QDir::Name | QDir::IgnoreCase);
-    beginBatch();
-    for (const QString &name : names) {
-        if (stop && stop->load())
-            break;
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            report.problems << QStringLiteral("Die Seite „%1“ konnte nicht gelesen werden: %2")
-                                   .arg(name, file.errorString());
-            continue;
+    const auto stopped = [stop] { return stop && stop->load(); };
+    PageQueue<FoldedPage> queue;
+    std::thread reader([&] {
+        for (const QString &name : names) {
+            if (stopped())
+                break;
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                FoldedPage failed;
+                failed.fileName = name;
+                failed.problem = QStringLiteral("Die Seite „%1“ konnte nicht gelesen werden: %2")
+                                     .arg(name, file.errorString());
+                queue.put(std::move(failed));
+                continue;
+            }
+            queue.put(FoldedPage::of(name, readPageText(decodePage(file.readAll()))));
         }
-        const PageText page = readPageText(decodePage(file.readAll()));
-        if (addPage(name, page)) {
+        queue.close();
+    });
+
+    beginBatch();
+    Insertion insertion(database(m_connection));
+    while (const std::optional<FoldedPage> page = queue.take()) {
+        if (stopped())
+            break;
+        if (!page->problem.isEmpty()) {
+            report.problems << page->problem;
+        } else if (insertion.insert(*page)) {
             ++report.pages;
-            report.sections += int(page.sections.size());
+            report.sections += int(page->sections.size());
         }
     }
+    queue.close();
+    reader.join();
     endBatch();
     return report;
 }
 
 bool SearchIndex::addPage(const QString &fileName, const PageText &page)
 {
-    QSqlDatabase db = database(m_connection);
-    QSqlQuery section(db);
-    section.prepare(QStringLiteral("INSERT INTO sections (page, anchor, pageTitle, heading, body)"
-                                   " VALUES (?, ?, ?, ?, ?)"));
-    QSqlQuery words(db);
-    words.prepare(QStringLiteral("INSERT INTO words (rowid, title, heading, body) VALUES (?, ?, ?, ?)"));
-    const QString title = page.title.isEmpty() ? fileName : page.title;
-    const QString foldedTitle = foldedForSearch(title);
-    for (const PageSection &part : page.sections) {
-        section.addBindValue(fileName);
-        section.addBindValue(part.anchor);
-        section.addBindValue(title);
-        section.addBindValue(part.heading);
-        section.addBindValue(part.text);
-        if (!section.exec())
-            return false;
-        words.addBindValue(section.lastInsertId());
-        words.addBindValue(foldedTitle);
-        words.addBindValue(foldedForSearch(part.heading));
-        words.addBindValue(foldedForSearch(part.text));
-        if (!words.exec())
-            return false;
-    }
-    return true;
+    return Insertion(database(m_connection)).insert(FoldedPage::of(fileName, page));
 }
 
 // The best `limit` sections that meet the conditions, each with its folded

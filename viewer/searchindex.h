@@ -46,7 +46,8 @@ public:
     QString error() const { return m_error; }
 
     // Reads every page (*.htm, *.html) of the folder, in name order; stops
-    // early once `stop` is set.
+    // early once `stop` is set. The pages are read and folded on a helper
+    // thread while this one fills the database.
     IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr);
     bool addPage(const QString &fileName, const PageText &page);
 
@@ -71,6 +72,8 @@ private:
         QString match;
         QStringList likes;
     };
+    struct FoldedPage;
+    class Insertion;
     QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
     bool run(const QString &statement);
     void beginBatch();
