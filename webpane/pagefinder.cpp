@@ -85,15 +85,19 @@ void PageFinder::highlightWhenShown(const QString &text, const QUrl &target)
         find(text, false);
     } else {
         m_pending = text;
+        m_pendingDocument = target.adjusted(QUrl::RemoveFragment);
     }
 }
 
+// Only the document the words were found in gets them highlighted: the page
+// shown before it may still finish (or be cut short) after the search has
+// asked for the new one, and must neither take nor drop them.
 void PageFinder::highlightPending(bool loaded)
 {
     m_shownDocument = loaded ? m_view.url().adjusted(QUrl::RemoveFragment) : QUrl();
-    const QString text = std::exchange(m_pending, QString());
-    if (loaded && !text.isEmpty())
-        find(text, false);
+    if (!loaded || m_pending.isEmpty() || m_shownDocument != m_pendingDocument)
+        return;
+    find(std::exchange(m_pending, QString()), false);
 }
 
 void PageFinder::find(const QString &text, bool backward)

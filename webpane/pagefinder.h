@@ -50,6 +50,7 @@ private:
     FindBar *m_bar = nullptr;
     QShortcut *m_closeKey = nullptr;
     QString m_pending;
+    QUrl m_pendingDocument; // where m_pending is to be highlighted, without its anchor
     QUrl m_shownDocument; // the document loaded last, without its anchor
     int m_current = 0;
     int m_count = 0;
