@@ -484,7 +484,7 @@ void TestFileSafety::outsideWriteReloadsUneditedText()
     QVERIFY(!window.textPane()->document()->isModified());
     QCOMPARE(window.textPane()->textCursor().position(), 2000);
     QCOMPARE(window.textPane()->verticalScrollBar()->value(), scrolled);
-    QVERIFY(loaded.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 15000); // the page may have come back while the text did
 }
 
 void TestFileSafety::outsideWriteAsksAboutEditedText_data()
