@@ -1,0 +1,218 @@
+#include "litepane.h"
+
+#include "litepageview.h"
+#include "otherprogram.h"
+#include "pagesource.h"
+#include "pathtext.h"
+#include "requestpolicy.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace webpane {
+
+LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
+{
+    setObjectName(QStringLiteral("litePane"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint); // the caller sizes the pane, even to nothing
+    m_stack = new QStackedLayout;
+    m_stack->addWidget(m_view);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("paneMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setMargin(24);
+    m_stack->addWidget(m_message);
+    m_column->addLayout(m_stack, 1);
+    setFocusProxy(m_view);
+    m_loadTimer.setSingleShot(true);
+    m_loadTimer.setInterval(0);
+    connect(&m_loadTimer, &QTimer::timeout, this, &LitePane::loadScheduled);
+    connect(m_view, &LitePageView::linkClicked, this, &LitePane::followLink);
+    connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
+    connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
+    addHistoryKeys();
+}
+
+LitePane::~LitePane() = default;
+
+// Alt+Left and Alt+Right walk the history while the focus is in the pane.
+void LitePane::addHistoryKeys()
+{
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &LitePane::goBack},
+                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &LitePane::goForward}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
+    }
+}
+
+QUrl LitePane::url() const
+{
+    if (m_loadTimer.isActive())
+        return m_scheduled;
+    return m_current >= 0 ? m_history[m_current].url : QUrl();
+}
+
+QString LitePane::title() const
+{
+    return message().isEmpty() ? m_view->title() : QString();
+}
+
+void LitePane::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_stack->setCurrentWidget(m_message);
+}
+
+QString LitePane::message() const
+{
+    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+}
+
+void LitePane::navigate(const QString &pathText)
+{
+    open(pathTextToUrl(pathText, QDir::currentPath()));
+}
+
+// A folder, FIFO or device is never read: the pane names it instead.
+void LitePane::open(const QUrl &url)
+{
+    const QString refusal = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
+    if (!refusal.isEmpty()) {
+        m_loadTimer.stop();
+        showMessage(refusal);
+        return;
+    }
+    schedule(url, LoadKind::NewEntry);
+}
+
+// Several requests in one turn of the event loop leave the last one.
+void LitePane::schedule(const QUrl &url, LoadKind kind)
+{
+    m_scheduled = url;
+    m_scheduledKind = kind;
+    m_loadTimer.start();
+}
+
+void LitePane::loadScheduled()
+{
+    switch (m_scheduledKind) {
+    case LoadKind::NewEntry: {
+        const bool reread = !showsDocumentOf(m_scheduled);
+        rememberScrollPosition();
+        addEntry(m_scheduled);
+        showEntry(m_history[m_current], reread);
+        break;
+    }
+    case LoadKind::HistoryStep:
+        showEntry(m_history[m_current], !showsDocumentOf(m_history[m_current].url));
+        break;
+    case LoadKind::Reload: {
+        if (m_current < 0)
+            return;
+        Entry here = m_history[m_current];
+        if (message().isEmpty())
+            here.scrollY = m_view->scrollY();
+        showEntry(here, true);
+        break;
+    }
+    }
+}
+
+void LitePane::addEntry(const QUrl &url)
+{
+    m_history.erase(m_history.begin() + (m_current + 1), m_history.end());
+    m_history.append({url, -1});
+    m_current = int(m_history.size()) - 1;
+}
+
+void LitePane::rememberScrollPosition()
+{
+    if (m_current >= 0 && message().isEmpty() && m_view->hasDocument())
+        m_history[m_current].scrollY = m_view->scrollY();
+}
+
+bool LitePane::showsDocumentOf(const QUrl &url) const
+{
+    return message().isEmpty() && m_view->hasDocument() && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
+}
+
+// Shows an entry: reads its file when it is not the document shown, then
+// scrolls where the reader was, or else to its anchor.
+void LitePane::showEntry(const Entry &entry, bool reread)
+{
+    if (reread) {
+        const PageSource source = readPage(entry.url.toLocalFile());
+        if (!source.error.isEmpty()) {
+            m_shownDocument.clear();
+            showMessage(source.error);
+            Q_EMIT loadFinished(false);
+            return;
+        }
+        m_stack->setCurrentWidget(m_view);
+        m_view->setDocument(source.text, entry.url);
+        m_shownDocument = entry.url.adjusted(QUrl::RemoveFragment);
+    }
+    m_stack->setCurrentWidget(m_view);
+    if (entry.scrollY >= 0)
+        m_view->setScrollY(entry.scrollY);
+    else
+        m_view->scrollToAnchor(entry.url.fragment(QUrl::FullyDecoded));
+    Q_EMIT loadFinished(true);
+}
+
+bool LitePane::step(int direction)
+{
+    const int target = m_current + direction;
+    if (m_current < 0 || target < 0 || target >= int(m_history.size()))
+        return false;
+    rememberScrollPosition();
+    m_current = target;
+    schedule(m_history[target].url, LoadKind::HistoryStep);
+    return true;
+}
+
+bool LitePane::goBack() { return step(-1); }
+bool LitePane::goForward() { return step(+1); }
+
+void LitePane::refresh()
+{
+    if (m_current >= 0)
+        schedule(m_history[m_current].url, LoadKind::Reload);
+}
+
+// Printing comes with the pane's print path; until then nothing is printed.
+bool LitePane::print()
+{
+    return false;
+}
+
+// Local pages open in the pane; web pages in the desktop's browser; any
+// other program only when the reader says yes. The question waits for the
+// click to be over.
+void LitePane::followLink(const QString &href)
+{
+    if (href.trimmed().isEmpty())
+        return;
+    const QUrl target = m_view->resolveLink(href);
+    if (target.isLocalFile()) {
+        open(target);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, target] {
+        if (mayOpenInOtherProgram(target, window()))
+            QDesktopServices::openUrl(target);
+    });
+}
+
+} // namespace webpane
