@@ -5,6 +5,7 @@
 #include "pagesource.h"
 #include "pathtext.h"
 #include "requestpolicy.h"
+#include "shownpagelog.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -38,6 +39,7 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     m_loadTimer.setInterval(0);
     connect(&m_loadTimer, &QTimer::timeout, this, &LitePane::loadScheduled);
     connect(m_view, &LitePageView::linkClicked, this, &LitePane::followLink);
+    m_shownLog = new ShownPageLog(*m_view->viewport());
     connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
     connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
     addHistoryKeys();
@@ -162,6 +164,7 @@ void LitePane::showEntry(const Entry &entry, bool reread)
         m_stack->setCurrentWidget(m_view);
         m_view->setDocument(source.text, entry.url);
         m_shownDocument = entry.url.adjusted(QUrl::RemoveFragment);
+        m_shownLog->expect(entry.url);
     }
     m_stack->setCurrentWidget(m_view);
     if (entry.scrollY >= 0)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace webpane {
 
 class LitePageView;
+class ShownPageLog;
 
 // The light page pane: pages drawn with litehtml in the program's own
 // process, for the viewers' own pages (no scripts, local files only). It
@@ -76,6 +77,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     LitePageView *m_view = nullptr;
     QLabel *m_message = nullptr;
+    ShownPageLog *m_shownLog = nullptr;
     QList<Entry> m_history;
     int m_current = -1;
     QUrl m_shownDocument; // the file the view holds, without anchor
