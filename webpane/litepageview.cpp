@@ -376,6 +376,7 @@ void LitePageView::mouseReleaseEvent(QMouseEvent *event)
     litehtml::position::vector redraw;
     if (m_selecting) {
         m_selecting = false;
+        m_selectionEnd = placeAt(documentPoint(event->position().toPoint()));
         m_document->on_mouse_leave(redraw);
         viewport()->update();
         return;
