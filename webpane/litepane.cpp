@@ -5,6 +5,8 @@
 #include "pagesource.h"
 #include "pathtext.h"
 #include "requestpolicy.h"
+#include "sceneentry.h"
+#include "scenepages.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -33,6 +35,7 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     m_message->setMargin(24);
     m_stack->addWidget(m_message);
     m_column->addLayout(m_stack, 1);
+    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     setFocusProxy(m_view);
     m_loadTimer.setSingleShot(true);
     m_loadTimer.setInterval(0);
@@ -65,7 +68,14 @@ QUrl LitePane::url() const
 
 QString LitePane::title() const
 {
+    if (isShowingScene())
+        return url().fileName();
     return message().isEmpty() ? m_view->title() : QString();
+}
+
+bool LitePane::isShowingScene() const
+{
+    return m_scenes->isShowing();
 }
 
 void LitePane::showMessage(const QString &text)
@@ -121,7 +131,7 @@ void LitePane::loadScheduled()
         if (m_current < 0)
             return;
         Entry here = m_history[m_current];
-        if (message().isEmpty())
+        if (m_stack->currentWidget() == m_view)
             here.scrollY = m_view->scrollY();
         showEntry(here, true);
         break;
@@ -138,19 +148,27 @@ void LitePane::addEntry(const QUrl &url)
 
 void LitePane::rememberScrollPosition()
 {
-    if (m_current >= 0 && message().isEmpty() && m_view->hasDocument())
+    if (m_current >= 0 && m_stack->currentWidget() == m_view && m_view->hasDocument())
         m_history[m_current].scrollY = m_view->scrollY();
 }
 
 bool LitePane::showsDocumentOf(const QUrl &url) const
 {
-    return message().isEmpty() && m_view->hasDocument() && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
+    return m_stack->currentWidget() == m_view && m_view->hasDocument()
+        && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
 }
 
 // Shows an entry: reads its file when it is not the document shown, then
 // scrolls where the reader was, or else to its anchor.
 void LitePane::showEntry(const Entry &entry, bool reread)
 {
+    if (entry.url.isLocalFile() && isSceneFile(entry.url.toLocalFile())) {
+        m_shownDocument.clear();
+        m_scenes->show(entry.url, m_scheduledKind != LoadKind::HistoryStep);
+        Q_EMIT loadFinished(message().isEmpty());
+        return;
+    }
+    m_scenes->leave();
     if (reread) {
         const PageSource source = readPage(entry.url.toLocalFile());
         if (!source.error.isEmpty()) {
@@ -187,6 +205,8 @@ bool LitePane::goForward() { return step(+1); }
 
 void LitePane::refresh()
 {
+    if (isShowingScene() && m_scenes->reload())
+        return;
     if (m_current >= 0)
         schedule(m_history[m_current].url, LoadKind::Reload);
 }

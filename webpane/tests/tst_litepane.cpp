@@ -59,6 +59,7 @@ private Q_SLOTS:
     void keysScrollThePage();
     void dragSelectsTextAndCtrlCCopiesIt();
     void doubleClickSelectsWord();
+    void scenesShareTheHistoryWithPages();
 
 private:
     QString page(const QString &name) const { return m_dir.filePath(name); }
@@ -468,6 +469,38 @@ void TestLitePane::doubleClickSelectsWord()
     QTest::mouseDClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*beta, 0.3));
     QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Beta"));
+}
+
+// Scenes show in place of the page, one history across both, as in the web
+// pane; a link to a scene opens it.
+void TestLitePane::scenesShareTheHistoryWithPages()
+{
+    QVERIFY(writeFile(page("rot.wrl"), "#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\n"
+                                        "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } }"
+                                        " geometry Box { size 2 2 2 } }\n"));
+    QVERIFY(writeFile(page("szene.htm"), "<html><body><p><a href=\"rot.wrl\">Szene</a></p></body></html>"));
+    auto centre = [this] {
+        const QImage image = m_pane->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QVERIFY(loadAndWait(page("szene.htm")));
+    const TextRun *link = run("Szene");
+    QVERIFY(link);
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*link));
+    QTRY_VERIFY(m_pane->isShowingScene());
+    QCOMPARE(m_pane->url().toLocalFile(), page("rot.wrl"));
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(255, 0, 0), 10000);
+    QCOMPARE(m_pane->title(), QStringLiteral("rot.wrl"));
+    QCOMPARE(m_pane->historyCount(), 2);
+
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY(!m_pane->isShowingScene());
+    QTRY_VERIFY(m_pane->view()->isVisible());
+    QCOMPARE(m_pane->view()->plainText().trimmed(), QStringLiteral("Szene"));
+    QVERIFY(m_pane->goForward());
+    QTRY_VERIFY(m_pane->isShowingScene());
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(255, 0, 0), 10000);
+    QVERIFY(!m_pane->goForward());
 }
 
 QTEST_MAIN(TestLitePane)
