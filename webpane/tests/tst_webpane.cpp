@@ -91,6 +91,8 @@ private Q_SLOTS:
     void missingFileIsHandedOver();
     void folderIsNamedNotShown_data() { bothPanes(); }
     void folderIsNamedNotShown();
+    void pagesWithoutCharsetReadAlike_data();
+    void pagesWithoutCharsetReadAlike();
     void negativeSizesAreRefused_data() { bothPanes(); }
     void negativeSizesAreRefused();
     void printWithoutPageDoesNothing_data() { bothPanes(); }
@@ -230,6 +232,34 @@ void TestWebPane::folderIsNamedNotShown()
     QVERIFY(p.message().contains(QStringLiteral("ist ein Ordner")));
     QTest::qWait(200);
     QCOMPARE(p.historyCount(), 1);
+}
+
+void TestWebPane::pagesWithoutCharsetReadAlike_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: legacy bytes", tag) << kind << QByteArray("<html><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+                                                << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: utf-8 bytes", tag) << kind << QByteArray("<html><body>Gr\xC3\xB6\xC3\x9F" "e 5 \xE2\x82\xAC</body></html>")
+                                              << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: latin-1 declared", tag)
+            << kind << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+            << QStringLiteral("Größe 5 €");
+    }
+}
+
+// A page that names no charset, or Latin-1, reads as the browsers read it.
+void TestWebPane::pagesWithoutCharsetReadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    PaneUnderTest &p = makePane();
+    const QString file = page(QStringLiteral("zeichen-%1.htm").arg(QString::number(qHash(QTest::currentDataTag()))));
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY(p.loadAndWait(file));
+    QCOMPARE(p.text(), text);
 }
 
 void TestWebPane::negativeSizesAreRefused()
