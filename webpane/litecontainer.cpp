@@ -117,6 +117,23 @@ void drawBrokenSide(QPainter &painter, const QRectF &o, const litehtml::border &
     }
 }
 
+// "80vh" as pixels of the viewport's height, "50vw" of its width.
+QString viewportLengthsInPixels(const QString &css, QSize viewport)
+{
+    static const QRegularExpression length(QStringLiteral(R"((\d*\.?\d+)(vh|vw)\b)"));
+    QString result;
+    qsizetype done = 0;
+    for (auto it = length.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int whole = m.captured(2) == u"vh" ? viewport.height() : viewport.width();
+        result += QStringView(css).mid(done, m.capturedStart() - done);
+        result += QString::number(qRound(m.captured(1).toDouble() * whole / 100.0)) + u"px";
+        done = m.capturedEnd();
+    }
+    result += QStringView(css).mid(done);
+    return result;
+}
+
 } // namespace
 
 LiteContainer::LiteContainer() = default;
@@ -163,7 +180,24 @@ QString LiteContainer::adaptStyles(QString css) const
     // pages use it for.
     static const QRegularExpression flowRoot(QStringLiteral(R"(display\s*:\s*flow-root)"));
     css.replace(flowRoot, QStringLiteral("display: block"));
-    return css;
+    return viewportLengthsInPixels(css, m_viewport);
+}
+
+QString LiteContainer::adaptPageStyles(const QString &html) const
+{
+    static const QRegularExpression styleElement(QStringLiteral(R"((<style\b[^>]*>)(.*?)(</style\s*>))"),
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::DotMatchesEverythingOption);
+    QString page;
+    qsizetype done = 0;
+    for (auto it = styleElement.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        page += QStringView(html).mid(done, m.capturedStart(2) - done);
+        page += adaptStyles(m.captured(2));
+        done = m.capturedEnd(2);
+    }
+    page += QStringView(html).mid(done);
+    return page;
 }
 
 litehtml::uint_ptr LiteContainer::create_font(const litehtml::tchar_t *faceName, int size, int weight,

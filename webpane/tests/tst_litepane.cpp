@@ -1,3 +1,4 @@
+#include "litecontainer.h"
 #include "litepageview.h"
 #include "litepane.h"
 #include "litestyle.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
 
     void decodesPagesAsBrowsersDo_data();
     void decodesPagesAsBrowsersDo();
+    void adaptsCssLitehtmlLacks_data();
+    void adaptsCssLitehtmlLacks();
     void mapsCssFontsAndBorders_data();
     void mapsCssFontsAndBorders();
 
@@ -156,6 +159,36 @@ void TestLitePane::decodesPagesAsBrowsersDo()
     const QString decoded = webpane::decodePage(bytes);
     QVERIFY2(decoded.contains("<p>" + text + "</p>"), qPrintable(decoded));
     QVERIFY(!decoded.startsWith(QChar(0xFEFF)));
+}
+
+void TestLitePane::adaptsCssLitehtmlLacks_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("adapted");
+    const QString darkQuery = "@media screen and (prefers-color-scheme: dark) { a { color: red } }";
+    QTest::newRow("dark desktop") << true << darkQuery << "@media screen and (min-width: 0px) { a { color: red } }";
+    QTest::newRow("light desktop") << false << darkQuery << "@media screen and (max-width: -1px) { a { color: red } }";
+    QTest::newRow("light query") << false << "@media (prefers-color-scheme:light){}" << "@media (min-width: 0px){}";
+    QTest::newRow("flow-root") << false << "section { display:flow-root; }" << "section { display: block; }";
+    QTest::newRow("viewport lengths") << false << "body { padding-bottom: 80vh; width: 50vw; margin: 1.5vh 2em }"
+                                      << "body { padding-bottom: 480px; width: 400px; margin: 9px 2em }";
+    QTest::newRow("other units stay") << false << "p { margin: 0.5em 2px; line-height: 1.5 }"
+                                      << "p { margin: 0.5em 2px; line-height: 1.5 }";
+}
+
+void TestLitePane::adaptsCssLitehtmlLacks()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, css);
+    QFETCH(QString, adapted);
+    webpane::LiteContainer container;
+    container.setViewportSize(QSize(800, 600));
+    container.setDarkDesktop(dark);
+    QCOMPARE(container.adaptStyles(css), adapted);
+    // In a page, only the style elements change.
+    const QString text = "<p>80vh (prefers-color-scheme: dark)</p>";
+    QCOMPARE(container.adaptPageStyles("<style>" + css + "</style>" + text), "<style>" + adapted + "</style>" + text);
 }
 
 void TestLitePane::mapsCssFontsAndBorders_data()
