@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -57,7 +58,10 @@ private Q_SLOTS:
     void anchorLinkScrollsWithoutReloading();
     void otherProgramsLinksAskFirst_data();
     void otherProgramsLinksAskFirst();
-    void mouseBackButtonGoesBack();
+    void historyFollowsMouseButtonsAndAltArrows_data();
+    void historyFollowsMouseButtonsAndAltArrows();
+    void mediaQueriesFollowThePaneWidth();
+    void contextMenuCopiesAndSelectsAll();
     void keysScrollThePage_data();
     void keysScrollThePage();
     void dragSelectsTextAndCtrlCCopiesIt();
@@ -409,17 +413,73 @@ void TestLitePane::otherProgramsLinksAskFirst()
     QCOMPARE(m_pane->historyCount(), 1);
 }
 
-void TestLitePane::mouseBackButtonGoesBack()
+void TestLitePane::historyFollowsMouseButtonsAndAltArrows_data()
 {
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("mouse buttons") << true;
+    QTest::newRow("Alt+Left, Alt+Right") << false;
+}
+
+void TestLitePane::historyFollowsMouseButtonsAndAltArrows()
+{
+    QFETCH(bool, mouse);
     QVERIFY(loadAndWait(page("erste.htm")));
     QVERIFY(loadAndWait(page("zweite.htm")));
     QSignalSpy loaded(m_pane, &LitePane::loadFinished);
-    QTest::mousePress(m_pane->view()->viewport(), Qt::BackButton, {}, QPoint(50, 50));
+    m_pane->view()->setFocus();
+    QWidget *area = m_pane->view()->viewport();
+    if (mouse)
+        QTest::mousePress(area, Qt::BackButton, {}, QPoint(50, 50));
+    else
+        QTest::keyClick(m_pane->view(), Qt::Key_Left, Qt::AltModifier);
     QVERIFY(loaded.wait(5000));
     QCOMPARE(m_pane->url().toLocalFile(), page("erste.htm"));
-    QTest::mousePress(m_pane->view()->viewport(), Qt::ForwardButton, {}, QPoint(50, 50));
+    if (mouse)
+        QTest::mousePress(area, Qt::ForwardButton, {}, QPoint(50, 50));
+    else
+        QTest::keyClick(m_pane->view(), Qt::Key_Right, Qt::AltModifier);
     QVERIFY(loaded.wait(5000));
     QCOMPARE(m_pane->url().toLocalFile(), page("zweite.htm"));
+    QCOMPARE(m_pane->historyCount(), 2);
+}
+
+// A narrow pane gets the narrow layout the page's CSS asks for, and loses
+// it when it grows again.
+void TestLitePane::mediaQueriesFollowThePaneWidth()
+{
+    QVERIFY(writeFile(page("schmal.htm"), "<html><head><style>@media (max-width: 40em) { body { background: #00ff00; } }"
+                                          "</style></head><body><p>Text</p></body></html>"));
+    m_pane->resize(500, 300);
+    QVERIFY(loadAndWait(page("schmal.htm")));
+    QCOMPARE(shot().pixelColor(250, 200), QColor(0, 255, 0));
+    m_pane->resize(900, 300);
+    QTRY_COMPARE(shot().pixelColor(250, 200), QColor(Qt::white));
+    m_pane->resize(600, 300);
+    QTRY_COMPARE(shot().pixelColor(250, 200), QColor(0, 255, 0));
+}
+
+void TestLitePane::contextMenuCopiesAndSelectsAll()
+{
+    QVERIFY(writeFile(page("menue.htm"), "<html><body><p>Alpha Beta</p><p>Gamma</p></body></html>"));
+    QVERIFY(loadAndWait(page("menue.htm")));
+    QStringList entries;
+    bool copyEnabled = true;
+    QTimer::singleShot(100, this, [&] {
+        auto *menu = m_pane->view()->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            entries << action->text();
+        copyEnabled = menu->findChild<QAction *>(QStringLiteral("copyAction"))->isEnabled();
+        menu->findChild<QAction *>(QStringLiteral("selectAllAction"))->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), m_pane->view()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(m_pane->view()->viewport(), &event);
+    QCOMPARE(entries, (QStringList{"&Kopieren", "Alles &markieren"}));
+    QVERIFY(!copyEnabled); // nothing selected yet
+    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("Alpha Beta\nGamma"));
+    QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Alpha Beta\nGamma"));
 }
 
 void TestLitePane::keysScrollThePage_data()
