@@ -45,6 +45,7 @@ public:
         return m_web ? evaluate(m_web->page(), "window.scrollY").toDouble() : m_lite->view()->scrollY();
     }
     QString text() const { return m_web ? bodyText(m_web->page()) : m_lite->view()->plainText().trimmed(); }
+    QString title() const { return m_web ? m_web->title() : m_lite->title(); }
 
     bool loadAndWait(const QString &pathText)
     {
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void backWithoutEarlierPageChangesNothing();
     void refreshShowsRewrittenFile_data() { bothPanes(); }
     void refreshShowsRewrittenFile();
+    void titleIsThePagesTitle_data() { bothPanes(); }
+    void titleIsThePagesTitle();
     void missingFileIsHandedOver_data() { bothPanes(); }
     void missingFileIsHandedOver();
     void folderIsNamedNotShown_data() { bothPanes(); }
@@ -208,6 +211,16 @@ void TestWebPane::refreshShowsRewrittenFile()
     QVERIFY(loaded.wait(15000));
     QCOMPARE(p.text(), QStringLiteral("neuer Text"));
     QCOMPARE(p.historyCount(), 1);
+}
+
+void TestWebPane::titleIsThePagesTitle()
+{
+    PaneUnderTest &p = makePane();
+    QVERIFY(writeFile(page("titel.htm"), "<html><head><meta charset=\"utf-8\"><title>Fläche &amp; Umfang</title></head>"
+                                         "<body>Text</body></html>"));
+    QVERIFY(p.loadAndWait(page("titel.htm")));
+    QTRY_COMPARE(p.title(), QStringLiteral("Fläche & Umfang"));
+    QCOMPARE(p.text(), QStringLiteral("Text"));
 }
 
 void TestWebPane::missingFileIsHandedOver()
