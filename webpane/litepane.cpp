@@ -219,7 +219,8 @@ bool LitePane::print()
 
 // Local pages open in the pane; web pages in the desktop's browser; any
 // other program only when the reader says yes. The question waits for the
-// click to be over.
+// click to be over. Links into the page's own scripts or data lead
+// nowhere: the pane runs no scripts.
 void LitePane::followLink(const QString &href)
 {
     if (href.trimmed().isEmpty())
@@ -229,6 +230,9 @@ void LitePane::followLink(const QString &href)
         open(target);
         return;
     }
+    static const QStringList inPage{"javascript", "data", "blob", "about"};
+    if (inPage.contains(target.scheme().toLower()))
+        return;
     QTimer::singleShot(0, this, [this, target] {
         if (mayOpenInOtherProgram(target, window()))
             QDesktopServices::openUrl(target);

@@ -381,6 +381,7 @@ void TestLitePane::otherProgramsLinksAskFirst_data()
     QTest::newRow("mail, yes") << "mailto:info@example.org" << true << QMessageBox::Yes << true;
     QTest::newRow("other program, no") << "ssh://example.org" << true << QMessageBox::No << false;
     QTest::newRow("other program, yes") << "ssh://example.org" << true << QMessageBox::Yes << true;
+    QTest::newRow("script") << "javascript:alert(1)" << false << QMessageBox::NoButton << false;
 }
 
 void TestLitePane::otherProgramsLinksAskFirst()
@@ -400,7 +401,7 @@ void TestLitePane::otherProgramsLinksAskFirst()
             auto *box = qobject_cast<QMessageBox *>(w);
             if (box && box->isVisible() && box->objectName() == u"otherProgramQuestion") {
                 asked = box->text().contains(QStringLiteral("Soll dieser Link mit einem anderen Programm geöffnet werden?"));
-                box->button(answer)->click();
+                box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
             }
         }
     });
