@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace pagetesting;
 using webpane::LitePane;
 using webpane::WebPane;
@@ -92,7 +94,7 @@ private Q_SLOTS:
     void titleIsThePagesTitle();
     void missingFileIsHandedOver_data() { bothPanes(); }
     void missingFileIsHandedOver();
-    void folderIsNamedNotShown_data() { bothPanes(); }
+    void folderIsNamedNotShown_data();
     void folderIsNamedNotShown();
     void pagesWithoutCharsetReadAlike_data();
     void pagesWithoutCharsetReadAlike();
@@ -139,6 +141,7 @@ void TestWebPane::initTestCase()
     QVERIFY(writeFile(page("erste.htm"), "<html><body>Erste Seite</body></html>"));
     QVERIFY(writeFile(page("zweite.htm"), "<html><body>Zweite Seite</body></html>"));
     QVERIFY(QDir(m_dir.path()).mkpath("ordner.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(page("fifo.htm")).constData(), 0600), 0);
 }
 
 void TestWebPane::cleanup()
@@ -236,13 +239,27 @@ void TestWebPane::missingFileIsHandedOver()
     QVERIFY(p.message().isEmpty());
 }
 
+void TestWebPane::folderIsNamedNotShown_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: folder", tag) << kind << "ordner.htm" << "ist ein Ordner";
+        QTest::addRow("%s: FIFO", tag) << kind << "fifo.htm" << "ist keine gewöhnliche Datei";
+    }
+}
+
+// A folder, FIFO or device is never read: the pane names it instead.
 void TestWebPane::folderIsNamedNotShown()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     PaneUnderTest &p = makePane();
     QVERIFY(p.loadAndWait(page("erste.htm")));
-    p.pane().navigate(page("ordner.htm"));
-    QTRY_VERIFY(p.message().contains(QDir::toNativeSeparators(page("ordner.htm"))));
-    QVERIFY(p.message().contains(QStringLiteral("ist ein Ordner")));
+    p.pane().navigate(page(name));
+    QTRY_VERIFY(p.message().contains(QDir::toNativeSeparators(page(name))));
+    QVERIFY(p.message().contains(reason));
     QTest::qWait(200);
     QCOMPARE(p.historyCount(), 1);
 }
