@@ -273,21 +273,8 @@ void LiteContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     case litehtml::list_style_type_square:
         painter.fillRect(box, color);
         break;
-    case litehtml::list_style_type_none:
-        break;
     default:
-        // Numbered markers: the number and a full stop, right-aligned before the item.
-        if (marker.font && marker.index > 0) {
-            const LiteFont &f = fontAt(marker.font);
-            const QString label = QString::number(marker.index) + u'.';
-            const QFontMetrics &metrics = f.metrics;
-            painter.setFont(f.font);
-            painter.setPen(color);
-            const QRectF area(box.right() - metrics.horizontalAdvance(label) - metrics.horizontalAdvance(u' '),
-                              box.top(), metrics.horizontalAdvance(label), box.height());
-            painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, label);
-        }
-        break;
+        break; // numbers and letters: litehtml draws them as text
     }
     painter.restore();
 }

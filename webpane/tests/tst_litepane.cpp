@@ -49,6 +49,8 @@ private Q_SLOTS:
     void drawsBorderWhereCssPutsIt();
     void drawsSvgImage();
     void drawsFractionBarBetweenNumeratorAndDenominator();
+    void drawsListMarkers_data();
+    void drawsListMarkers();
     void stylesheetsComeFromVisibleRegularFilesOnly_data();
     void stylesheetsComeFromVisibleRegularFilesOnly();
 
@@ -279,6 +281,45 @@ void TestLitePane::drawsFractionBarBetweenNumeratorAndDenominator()
             bar = y;
     QVERIFY2(bar >= 0, "no bar between numerator and denominator");
     QVERIFY(bar >= numerator->box.center().y() && bar <= denominator->box.center().y());
+}
+
+void TestLitePane::drawsListMarkers_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("centreInked");
+    QTest::addColumn<bool>("cornersInked");
+    QTest::addColumn<bool>("wide"); // wider than high: "17."
+    QTest::newRow("disc") << "disc" << true << false << false;
+    QTest::newRow("circle") << "circle" << false << false << false;
+    QTest::newRow("square") << "square" << true << true << false;
+    QTest::newRow("decimal") << "decimal" << false << false << true;
+}
+
+// The ink left of the item's text, on its line, is the marker.
+void TestLitePane::drawsListMarkers()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, centreInked);
+    QFETCH(bool, cornersInked);
+    QFETCH(bool, wide);
+    QVERIFY(writeFile(page("liste.htm"), "<html><body style=\"margin:0; font-size:32px\"><ol start=\"17\" style=\"margin:0; "
+                                         "padding-left:80px; list-style-type:" + type.toUtf8()
+                                             + "\"><li>Punkt</li></ol></body></html>"));
+    QVERIFY(loadAndWait(page("liste.htm")));
+    const TextRun *item = run("Punkt");
+    QVERIFY(item);
+    const QImage image = shot();
+    auto inked = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 128; };
+    QRect ink;
+    for (int y = item->box.top(); y <= item->box.bottom(); ++y)
+        for (int x = 0; x < item->box.left(); ++x)
+            if (inked(x, y))
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(!ink.isEmpty(), "no marker");
+    QVERIFY(ink.right() < item->box.left() - 2);
+    QCOMPARE(inked(ink.center().x(), ink.center().y()), centreInked);
+    QCOMPARE(inked(ink.left(), ink.top()) && inked(ink.right(), ink.bottom()), cornersInked);
+    QCOMPARE(ink.width() > ink.height(), wide);
 }
 
 void TestLitePane::stylesheetsComeFromVisibleRegularFilesOnly_data()
