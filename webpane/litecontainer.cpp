@@ -18,9 +18,16 @@ using namespace litestyle;
 
 namespace {
 
-QFont &fontAt(litehtml::uint_ptr handle)
+// A font litehtml asked for, with its metrics made once.
+struct LiteFont {
+    explicit LiteFont(const QFont &f) : font(f), metrics(f) {}
+    QFont font;
+    QFontMetrics metrics;
+};
+
+LiteFont &fontAt(litehtml::uint_ptr handle)
 {
-    return *reinterpret_cast<QFont *>(handle);
+    return *reinterpret_cast<LiteFont *>(handle);
 }
 
 QPainter &painterAt(litehtml::uint_ptr hdc)
@@ -110,6 +117,23 @@ void drawBrokenSide(QPainter &painter, const QRectF &o, const litehtml::border &
     }
 }
 
+// "80vh" as pixels of the viewport's height, "50vw" of its width.
+QString viewportLengthsInPixels(const QString &css, QSize viewport)
+{
+    static const QRegularExpression length(QStringLiteral(R"((\d*\.?\d+)(vh|vw)\b)"));
+    QString result;
+    qsizetype done = 0;
+    for (auto it = length.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int whole = m.captured(2) == u"vh" ? viewport.height() : viewport.width();
+        result += QStringView(css).mid(done, m.capturedStart() - done);
+        result += QString::number(qRound(m.captured(1).toDouble() * whole / 100.0)) + u"px";
+        done = m.capturedEnd();
+    }
+    result += QStringView(css).mid(done);
+    return result;
+}
+
 } // namespace
 
 LiteContainer::LiteContainer() = default;
@@ -140,7 +164,7 @@ void LiteContainer::setPainter(QPainter *painter)
 
 QFont LiteContainer::fontOf(litehtml::uint_ptr handle) const
 {
-    return handle ? fontAt(handle) : QFont();
+    return handle ? fontAt(handle).font : QFont();
 }
 
 QString LiteContainer::adaptStyles(QString css) const
@@ -156,43 +180,60 @@ QString LiteContainer::adaptStyles(QString css) const
     // pages use it for.
     static const QRegularExpression flowRoot(QStringLiteral(R"(display\s*:\s*flow-root)"));
     css.replace(flowRoot, QStringLiteral("display: block"));
-    return css;
+    return viewportLengthsInPixels(css, m_viewport);
+}
+
+QString LiteContainer::adaptPageStyles(const QString &html) const
+{
+    static const QRegularExpression styleElement(QStringLiteral(R"((<style\b[^>]*>)(.*?)(</style\s*>))"),
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::DotMatchesEverythingOption);
+    QString page;
+    qsizetype done = 0;
+    for (auto it = styleElement.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        page += QStringView(html).mid(done, m.capturedStart(2) - done);
+        page += adaptStyles(m.captured(2));
+        done = m.capturedEnd(2);
+    }
+    page += QStringView(html).mid(done);
+    return page;
 }
 
 litehtml::uint_ptr LiteContainer::create_font(const litehtml::tchar_t *faceName, int size, int weight,
                                               litehtml::font_style italic, unsigned int decoration,
                                               litehtml::font_metrics *fm)
 {
-    auto *qfont = new QFont(font(text(faceName), size, weight, italic == litehtml::fontStyleItalic, decoration));
+    auto *made = new LiteFont(font(text(faceName), size, weight, italic == litehtml::fontStyleItalic, decoration));
     if (fm) {
-        const QFontMetrics metrics(*qfont);
+        const QFontMetrics &metrics = made->metrics;
         fm->ascent = metrics.ascent();
         fm->descent = metrics.descent();
         fm->height = metrics.lineSpacing();
         fm->x_height = metrics.xHeight();
         fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
     }
-    return reinterpret_cast<litehtml::uint_ptr>(qfont);
+    return reinterpret_cast<litehtml::uint_ptr>(made);
 }
 
 void LiteContainer::delete_font(litehtml::uint_ptr hFont)
 {
-    delete reinterpret_cast<QFont *>(hFont);
+    delete &fontAt(hFont);
 }
 
 int LiteContainer::text_width(const litehtml::tchar_t *utf8, litehtml::uint_ptr hFont)
 {
-    return QFontMetrics(fontAt(hFont)).horizontalAdvance(text(utf8));
+    return fontAt(hFont).metrics.horizontalAdvance(text(utf8));
 }
 
 void LiteContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t *utf8, litehtml::uint_ptr hFont,
                               litehtml::web_color color, const litehtml::position &pos)
 {
     QPainter &painter = painterAt(hdc);
-    const QFont &f = fontAt(hFont);
-    painter.setFont(f);
+    const LiteFont &f = fontAt(hFont);
+    painter.setFont(f.font);
     painter.setPen(toColor(color));
-    painter.drawText(QPointF(pos.x, pos.y + QFontMetrics(f).ascent()), text(utf8));
+    painter.drawText(QPointF(pos.x, pos.y + f.metrics.ascent()), text(utf8));
 }
 
 int LiteContainer::pt_to_px(int pt) const
@@ -232,21 +273,8 @@ void LiteContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     case litehtml::list_style_type_square:
         painter.fillRect(box, color);
         break;
-    case litehtml::list_style_type_none:
-        break;
     default:
-        // Numbered markers: the number and a full stop, right-aligned before the item.
-        if (marker.font && marker.index > 0) {
-            const QFont &f = fontAt(marker.font);
-            const QString label = QString::number(marker.index) + u'.';
-            const QFontMetrics metrics(f);
-            painter.setFont(f);
-            painter.setPen(color);
-            const QRectF area(box.right() - metrics.horizontalAdvance(label) - metrics.horizontalAdvance(u' '),
-                              box.top(), metrics.horizontalAdvance(label), box.height());
-            painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, label);
-        }
-        break;
+        break; // numbers and letters: litehtml draws them as text
     }
     painter.restore();
 }

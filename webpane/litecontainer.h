@@ -57,8 +57,11 @@ public:
     std::function<void(const QString &cursor)> onCursor;
 
     // A page's CSS in terms litehtml knows: the color-scheme queries
-    // answered for this desktop, "display: flow-root" as a block.
+    // answered for this desktop, "display: flow-root" as a block, lengths
+    // in vh and vw as pixels of the viewport at the time.
     QString adaptStyles(QString css) const;
+    // A page with the CSS in its <style> elements adapted so.
+    QString adaptPageStyles(const QString &html) const;
 
     // document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t *faceName, int size, int weight,

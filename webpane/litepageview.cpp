@@ -48,7 +48,7 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
     m_container.startDocument(url);
     m_container.setDarkDesktop(isDarkDesktop());
     m_container.setViewportSize(viewport()->size() / m_scale);
-    const QString page = m_container.adaptStyles(html);
+    const QString page = m_container.adaptPageStyles(html);
     m_document = litehtml::document::createFromUTF8(page.toUtf8().constData(), &m_container, &m_context);
     layOut();
     verticalScrollBar()->setValue(0);
@@ -376,6 +376,7 @@ void LitePageView::mouseReleaseEvent(QMouseEvent *event)
     litehtml::position::vector redraw;
     if (m_selecting) {
         m_selecting = false;
+        m_selectionEnd = placeAt(documentPoint(event->position().toPoint()));
         m_document->on_mouse_leave(redraw);
         viewport()->update();
         return;

@@ -6,6 +6,8 @@
 #include "pathtext.h"
 #include "requestpolicy.h"
 #include "shownpagelog.h"
+#include "sceneentry.h"
+#include "scenepages.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -34,6 +36,7 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     m_message->setMargin(24);
     m_stack->addWidget(m_message);
     m_column->addLayout(m_stack, 1);
+    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     setFocusProxy(m_view);
     m_loadTimer.setSingleShot(true);
     m_loadTimer.setInterval(0);
@@ -67,7 +70,14 @@ QUrl LitePane::url() const
 
 QString LitePane::title() const
 {
+    if (isShowingScene())
+        return url().fileName();
     return message().isEmpty() ? m_view->title() : QString();
+}
+
+bool LitePane::isShowingScene() const
+{
+    return m_scenes->isShowing();
 }
 
 void LitePane::showMessage(const QString &text)
@@ -123,7 +133,7 @@ void LitePane::loadScheduled()
         if (m_current < 0)
             return;
         Entry here = m_history[m_current];
-        if (message().isEmpty())
+        if (m_stack->currentWidget() == m_view)
             here.scrollY = m_view->scrollY();
         showEntry(here, true);
         break;
@@ -140,19 +150,27 @@ void LitePane::addEntry(const QUrl &url)
 
 void LitePane::rememberScrollPosition()
 {
-    if (m_current >= 0 && message().isEmpty() && m_view->hasDocument())
+    if (m_current >= 0 && m_stack->currentWidget() == m_view && m_view->hasDocument())
         m_history[m_current].scrollY = m_view->scrollY();
 }
 
 bool LitePane::showsDocumentOf(const QUrl &url) const
 {
-    return message().isEmpty() && m_view->hasDocument() && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
+    return m_stack->currentWidget() == m_view && m_view->hasDocument()
+        && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
 }
 
 // Shows an entry: reads its file when it is not the document shown, then
 // scrolls where the reader was, or else to its anchor.
 void LitePane::showEntry(const Entry &entry, bool reread)
 {
+    if (entry.url.isLocalFile() && isSceneFile(entry.url.toLocalFile())) {
+        m_shownDocument.clear();
+        m_scenes->show(entry.url, m_scheduledKind != LoadKind::HistoryStep);
+        Q_EMIT loadFinished(message().isEmpty());
+        return;
+    }
+    m_scenes->leave();
     if (reread) {
         const PageSource source = readPage(entry.url.toLocalFile());
         if (!source.error.isEmpty()) {
@@ -190,6 +208,8 @@ bool LitePane::goForward() { return step(+1); }
 
 void LitePane::refresh()
 {
+    if (isShowingScene() && m_scenes->reload())
+        return;
     if (m_current >= 0)
         schedule(m_history[m_current].url, LoadKind::Reload);
 }
@@ -202,7 +222,8 @@ bool LitePane::print()
 
 // Local pages open in the pane; web pages in the desktop's browser; any
 // other program only when the reader says yes. The question waits for the
-// click to be over.
+// click to be over. Links into the page's own scripts or data lead
+// nowhere: the pane runs no scripts.
 void LitePane::followLink(const QString &href)
 {
     if (href.trimmed().isEmpty())
@@ -212,6 +233,9 @@ void LitePane::followLink(const QString &href)
         open(target);
         return;
     }
+    static const QStringList inPage{"javascript", "data", "blob", "about"};
+    if (inPage.contains(target.scheme().toLower()))
+        return;
     QTimer::singleShot(0, this, [this, target] {
         if (mayOpenInOtherProgram(target, window()))
             QDesktopServices::openUrl(target);

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
@@ -15,10 +17,12 @@ namespace webpane {
 
 class LitePageView;
 class ShownPageLog;
+class ScenePages;
 
 // The light page pane: pages drawn with litehtml in the program's own
-// process, for the viewers' own pages (no scripts, local files only). It
-// keeps its own history; links to web pages open in the desktop's browser.
+// process, for the viewers' own pages (no scripts, local files only), and
+// scenes as the web pane shows them. It keeps its own history; links to web
+// pages open in the desktop's browser.
 //
 // Like WebPane it is a container: the page area or a message above, bars
 // below.
@@ -42,6 +46,8 @@ public:
     QString title() const;
     // The number of pages in the history.
     int historyCount() const { return int(m_history.size()); }
+    // True while the current entry is a scene (shown or failed).
+    bool isShowingScene() const;
 
     // Shows a short German message in place of the document; the next
     // document shown replaces it.
@@ -84,6 +90,7 @@ private:
     QTimer m_loadTimer;   // loads on the next turn of the event loop
     QUrl m_scheduled;
     LoadKind m_scheduledKind = LoadKind::NewEntry;
+    std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
 };
 
 } // namespace webpane

@@ -47,7 +47,7 @@ QString declaredCharset(const QByteArray &bytes)
 QString decodePage(const QByteArray &bytes)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes); bom && bytes.size() >= 2) {
-        QStringDecoder decoder(*bom, QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(*bom);
         if (*bom != QStringConverter::Utf8 || bytes.startsWith("\xEF\xBB\xBF"))
             return decoder.decode(bytes);
     }

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace pagetesting;
 using webpane::LitePane;
 using webpane::WebPane;
@@ -45,6 +47,7 @@ public:
         return m_web ? evaluate(m_web->page(), "window.scrollY").toDouble() : m_lite->view()->scrollY();
     }
     QString text() const { return m_web ? bodyText(m_web->page()) : m_lite->view()->plainText().trimmed(); }
+    QString title() const { return m_web ? m_web->title() : m_lite->title(); }
 
     bool loadAndWait(const QString &pathText)
     {
@@ -87,10 +90,14 @@ private Q_SLOTS:
     void backWithoutEarlierPageChangesNothing();
     void refreshShowsRewrittenFile_data() { bothPanes(); }
     void refreshShowsRewrittenFile();
+    void titleIsThePagesTitle_data() { bothPanes(); }
+    void titleIsThePagesTitle();
     void missingFileIsHandedOver_data() { bothPanes(); }
     void missingFileIsHandedOver();
-    void folderIsNamedNotShown_data() { bothPanes(); }
+    void folderIsNamedNotShown_data();
     void folderIsNamedNotShown();
+    void pagesWithoutCharsetReadAlike_data();
+    void pagesWithoutCharsetReadAlike();
     void negativeSizesAreRefused_data() { bothPanes(); }
     void negativeSizesAreRefused();
     void printWithoutPageDoesNothing_data() { bothPanes(); }
@@ -134,6 +141,7 @@ void TestWebPane::initTestCase()
     QVERIFY(writeFile(page("erste.htm"), "<html><body>Erste Seite</body></html>"));
     QVERIFY(writeFile(page("zweite.htm"), "<html><body>Zweite Seite</body></html>"));
     QVERIFY(QDir(m_dir.path()).mkpath("ordner.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(page("fifo.htm")).constData(), 0600), 0);
 }
 
 void TestWebPane::cleanup()
@@ -208,6 +216,16 @@ void TestWebPane::refreshShowsRewrittenFile()
     QCOMPARE(p.historyCount(), 1);
 }
 
+void TestWebPane::titleIsThePagesTitle()
+{
+    PaneUnderTest &p = makePane();
+    QVERIFY(writeFile(page("titel.htm"), "<html><head><meta charset=\"utf-8\"><title>Fläche &amp; Umfang</title></head>"
+                                         "<body>Text</body></html>"));
+    QVERIFY(p.loadAndWait(page("titel.htm")));
+    QTRY_COMPARE(p.title(), QStringLiteral("Fläche & Umfang"));
+    QCOMPARE(p.text(), QStringLiteral("Text"));
+}
+
 void TestWebPane::missingFileIsHandedOver()
 {
     PaneUnderTest &p = makePane();
@@ -221,15 +239,57 @@ void TestWebPane::missingFileIsHandedOver()
     QVERIFY(p.message().isEmpty());
 }
 
+void TestWebPane::folderIsNamedNotShown_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: folder", tag) << kind << "ordner.htm" << "ist ein Ordner";
+        QTest::addRow("%s: FIFO", tag) << kind << "fifo.htm" << "ist keine gewöhnliche Datei";
+    }
+}
+
+// A folder, FIFO or device is never read: the pane names it instead.
 void TestWebPane::folderIsNamedNotShown()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     PaneUnderTest &p = makePane();
     QVERIFY(p.loadAndWait(page("erste.htm")));
-    p.pane().navigate(page("ordner.htm"));
-    QTRY_VERIFY(p.message().contains(QDir::toNativeSeparators(page("ordner.htm"))));
-    QVERIFY(p.message().contains(QStringLiteral("ist ein Ordner")));
+    p.pane().navigate(page(name));
+    QTRY_VERIFY(p.message().contains(QDir::toNativeSeparators(page(name))));
+    QVERIFY(p.message().contains(reason));
     QTest::qWait(200);
     QCOMPARE(p.historyCount(), 1);
+}
+
+void TestWebPane::pagesWithoutCharsetReadAlike_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: legacy bytes", tag) << kind << QByteArray("<html><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+                                                << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: utf-8 bytes", tag) << kind << QByteArray("<html><body>Gr\xC3\xB6\xC3\x9F" "e 5 \xE2\x82\xAC</body></html>")
+                                              << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: latin-1 declared", tag)
+            << kind << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+            << QStringLiteral("Größe 5 €");
+    }
+}
+
+// A page that names no charset, or Latin-1, reads as the browsers read it.
+void TestWebPane::pagesWithoutCharsetReadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    PaneUnderTest &p = makePane();
+    const QString file = page(QStringLiteral("zeichen-%1.htm").arg(QString::number(qHash(QTest::currentDataTag()))));
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY(p.loadAndWait(file));
+    QCOMPARE(p.text(), text);
 }
 
 void TestWebPane::negativeSizesAreRefused()
