@@ -13,7 +13,9 @@ class QVBoxLayout;
 
 namespace webpane {
 
+class LiteFinder;
 class LitePageView;
+class LiteZoom;
 
 // The light page pane: pages drawn with litehtml in the program's own
 // process, for the viewers' own pages (no scripts, local files only). It
@@ -33,12 +35,16 @@ public:
     bool goForward() override;
     void refresh() override;
     bool print() override;
+    void highlightWhenShown(const QString &text) override;
 
     // The page area, for the pane's own parts and for tests.
     LitePageView *view() const { return m_view; }
     // The document shown (or being loaded).
     QUrl url() const;
     QString title() const;
+    // Find in the page with its bar, and the page's zoom.
+    LiteFinder &finder() const { return *m_finder; }
+    LiteZoom &zoom() const { return *m_zoom; }
     // The number of pages in the history.
     int historyCount() const { return int(m_history.size()); }
 
@@ -70,12 +76,15 @@ private:
     bool showsDocumentOf(const QUrl &url) const;
     void followLink(const QString &href);
     void addHistoryKeys();
+    void addFindAndZoom();
     void rememberScrollPosition();
 
     QVBoxLayout *m_column = nullptr;
     QStackedLayout *m_stack = nullptr;
     LitePageView *m_view = nullptr;
     QLabel *m_message = nullptr;
+    LiteFinder *m_finder = nullptr;
+    LiteZoom *m_zoom = nullptr;
     QList<Entry> m_history;
     int m_current = -1;
     QUrl m_shownDocument; // the file the view holds, without anchor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QKeySequence>
+
+#include <functional>
+
+class QObject;
+class QShortcut;
+class QWidget;
+
+namespace webpane {
+
+// A key of the page pane: it acts while the focus is anywhere inside the
+// pane (the page, its bars), never elsewhere in the window.
+QShortcut *addPaneKey(QWidget &pane, const QKeySequence &keys, const char *name);
+
+// The zoom keys of both panes: Ctrl+Plus (also Ctrl+= where "+" is shifted
+// onto "="), Ctrl+Minus and Ctrl+0.
+void addZoomKeys(QWidget &pane, QObject *receiver, const std::function<void()> &zoomIn,
+                 const std::function<void()> &zoomOut, const std::function<void()> &resetZoom);
+
+} // namespace webpane
