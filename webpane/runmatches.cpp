@@ -17,14 +17,17 @@ struct FoldedText {
 
 bool isSpace(QChar c) { return c.isSpace(); } // also U+00A0, the no-break space
 
-// Through upper case to lower: the full mapping turns "ß" (and "ẞ", by its
-// small letter) into "ss", where the simple folding would leave them apart
-// from "SS".
+// Accents go (the character's decomposed form without its marks), then
+// the case, through upper case to lower: the full mapping turns "ß" (and
+// "ẞ", by its small letter) into "ss", where the simple folding would leave
+// them apart from "SS".
 QString foldedCharacter(QStringView character)
 {
     if (character.size() == 1 && character[0].unicode() < 0x80)
         return QString(character[0].toLower());
-    return character.toString().toLower().toUpper().toLower();
+    QString bare = character.toString().normalized(QString::NormalizationForm_D);
+    bare.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return bare.toLower().toUpper().toLower();
 }
 
 // Appends one piece of text; white space shrinks to one blank, and a

@@ -28,9 +28,9 @@ struct RunMatch {
 };
 
 // Every occurrence of `text` in the runs, in reading order, none
-// overlapping another. Letter case is ignored ("STRASSE" finds "Straße", as
-// the capital of "ß" is "SS"); umlauts are letters of their own ("a" does
-// not find "ä"). Any stretch of white space in the text finds any stretch of
+// overlapping another. Letter case and accents are ignored, as a browser's
+// find does: "flache" finds "Fläche", "STRASSE" and "strasse" find "Straße"
+// (the capital of "ß" is "SS"); "ae" does not find "ä". Any stretch of white space in the text finds any stretch of
 // white space or a line's end in the runs, so a phrase is found across
 // words, inline elements and wrapped lines, never glued across a line's end.
 // An empty text finds nothing.

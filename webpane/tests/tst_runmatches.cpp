@@ -70,9 +70,13 @@ void TestRunMatches::findsTextInRuns_data()
     QTest::newRow("ending inside an inline element") << inlineParts << "quadr" << QStringList{"2:0-3:2"};
 
     const QList<RunText> umlauts = runs({"Größe", " ", "GRÖSSE", " ", "Fläche", " ", "FLÄCHE", " ", "Flache"});
-    QTest::newRow("umlauts in both cases") << umlauts << "fläche" << QStringList{"4:0-4:6", "6:0-6:6"};
-    QTest::newRow("an umlaut is not its base letter") << umlauts << "flache" << QStringList{"8:0-8:6"};
-    QTest::newRow("ß is found as itself and in capitals")
+    QTest::newRow("umlauts in both cases, accents ignored")
+        << umlauts << "fläche" << QStringList{"4:0-4:6", "6:0-6:6", "8:0-8:6"};
+    QTest::newRow("the base letter finds the umlaut") << umlauts << "flache"
+                                                      << QStringList{"4:0-4:6", "6:0-6:6", "8:0-8:6"};
+    QTest::newRow("ae is not ä") << umlauts << "flaeche" << QStringList{};
+    QTest::newRow("accent written apart") << runs({"Fla\u0308che"}) << "fläche" << QStringList{"0:0-0:7"};
+    QTest::newRow("ß is found as itself, in capitals and as ss")
         << umlauts << "größe" << QStringList{"0:0-0:5", "2:0-2:6"};
     QTest::newRow("capitals find ß") << umlauts << "GRÖSSE" << QStringList{"0:0-0:5", "2:0-2:6"};
     QTest::newRow("capital sharp s") << runs({"STRAẞE"}) << "straße" << QStringList{"0:0-0:6"};
