@@ -35,13 +35,8 @@ LiteFinder::LiteFinder(QWidget &pane, LitePageView &view, QBoxLayout &column)
     connect(m_bar, &FindBar::closeRequested, this, &LiteFinder::closeBar);
     connect(&view, &LitePageView::laidOut, this, &LiteFinder::matchAgain);
 
-    connect(addPaneKey(pane, QKeySequence::Find, "findKey"), &QShortcut::activated, this, &LiteFinder::openBar);
-    connect(addPaneKey(pane, Qt::Key_F3, "findNextKey"), &QShortcut::activated, this, &LiteFinder::findNext);
-    connect(addPaneKey(pane, Qt::SHIFT | Qt::Key_F3, "findPreviousKey"), &QShortcut::activated, this,
-            &LiteFinder::findPrevious);
-    m_closeKey = addPaneKey(pane, Qt::Key_Escape, "findCloseKey");
-    m_closeKey->setEnabled(false); // Esc belongs to the page while the bar is closed
-    connect(m_closeKey, &QShortcut::activated, this, &LiteFinder::closeBar);
+    m_closeKey = addFindKeys(pane, this, [this] { openBar(); }, [this] { findNext(); }, [this] { findPrevious(); },
+                             [this] { closeBar(); });
 }
 
 void LiteFinder::openBar()

@@ -22,13 +22,8 @@ PageFinder::PageFinder(QWidget &pane, QWebEngineView &view, QBoxLayout &column)
     connect(m_bar, &FindBar::closeRequested, this, &PageFinder::closeBar);
     connect(&view, &QWebEngineView::loadFinished, this, &PageFinder::highlightPending);
 
-    connect(addPaneKey(pane, QKeySequence::Find, "findKey"), &QShortcut::activated, this, &PageFinder::openBar);
-    connect(addPaneKey(pane, Qt::Key_F3, "findNextKey"), &QShortcut::activated, this, &PageFinder::findNext);
-    connect(addPaneKey(pane, Qt::SHIFT | Qt::Key_F3, "findPreviousKey"), &QShortcut::activated, this,
-            &PageFinder::findPrevious);
-    m_closeKey = addPaneKey(pane, Qt::Key_Escape, "findCloseKey");
-    m_closeKey->setEnabled(false); // Esc belongs to the page while the bar is closed
-    connect(m_closeKey, &QShortcut::activated, this, &PageFinder::closeBar);
+    m_closeKey = addFindKeys(pane, this, [this] { openBar(); }, [this] { findNext(); }, [this] { findPrevious(); },
+                             [this] { closeBar(); });
 }
 
 void PageFinder::openBar()

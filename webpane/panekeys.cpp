@@ -25,4 +25,18 @@ void addZoomKeys(QWidget &pane, QObject *receiver, const std::function<void()> &
                      resetZoom);
 }
 
+QShortcut *addFindKeys(QWidget &pane, QObject *receiver, const std::function<void()> &openBar,
+                       const std::function<void()> &findNext, const std::function<void()> &findPrevious,
+                       const std::function<void()> &closeBar)
+{
+    QObject::connect(addPaneKey(pane, QKeySequence::Find, "findKey"), &QShortcut::activated, receiver, openBar);
+    QObject::connect(addPaneKey(pane, Qt::Key_F3, "findNextKey"), &QShortcut::activated, receiver, findNext);
+    QObject::connect(addPaneKey(pane, Qt::SHIFT | Qt::Key_F3, "findPreviousKey"), &QShortcut::activated, receiver,
+                     findPrevious);
+    QShortcut *closeKey = addPaneKey(pane, Qt::Key_Escape, "findCloseKey");
+    closeKey->setEnabled(false);
+    QObject::connect(closeKey, &QShortcut::activated, receiver, closeBar);
+    return closeKey;
+}
+
 } // namespace webpane

@@ -19,4 +19,11 @@ QShortcut *addPaneKey(QWidget &pane, const QKeySequence &keys, const char *name)
 void addZoomKeys(QWidget &pane, QObject *receiver, const std::function<void()> &zoomIn,
                  const std::function<void()> &zoomOut, const std::function<void()> &resetZoom);
 
+// The find keys of both panes: Ctrl+F opens the bar, F3 and Shift+F3 go to
+// the next and the previous match. Returns Esc, which closes the bar: it
+// starts disabled, as Esc belongs to the page while the bar is closed.
+QShortcut *addFindKeys(QWidget &pane, QObject *receiver, const std::function<void()> &openBar,
+                       const std::function<void()> &findNext, const std::function<void()> &findPrevious,
+                       const std::function<void()> &closeBar);
+
 } // namespace webpane
