@@ -1,5 +1,6 @@
 #include "litepageview.h"
 
+#include "findhighlights.h"
 #include "litedefaults.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
 {
     m_document.reset(); // its fonts go back to the container first
     m_runs.clear();
+    m_findHighlights.clear();
+    m_currentFindHighlight = -1;
     m_selectionStart = m_selectionEnd = TextPlace();
     m_container.startDocument(url);
     m_container.setDarkDesktop(isDarkDesktop());
@@ -66,6 +69,23 @@ void LitePageView::layOut()
     m_document->render(width);
     collectTextRuns();
     updateScrollBars();
+    Q_EMIT laidOut();
+}
+
+void LitePageView::setScale(qreal scale)
+{
+    if (qFuzzyCompare(m_scale, scale))
+        return;
+    m_scale = scale;
+    layOut();
+    viewport()->update();
+}
+
+void LitePageView::setFindHighlights(const QList<RunMatch> &matches, int current)
+{
+    m_findHighlights = matches;
+    m_currentFindHighlight = current;
+    viewport()->update();
 }
 
 QSize LitePageView::documentSize() const
@@ -187,6 +207,7 @@ void LitePageView::paintDocument(QPainter &painter, const QRectF &area, qreal sc
     m_container.setPainter(&painter);
     m_document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
     m_container.setPainter(nullptr);
+    paintFindHighlights(painter, m_runs, m_findHighlights, m_currentFindHighlight);
     paintSelection(painter);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "litecontainer.h"
+#include "runmatches.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -60,12 +61,24 @@ public:
     // The link's target resolved against the document (and its <base>).
     QUrl resolveLink(const QString &href) const;
 
+    // Found text marked over the page: every match, the current one (an
+    // index, -1 for none) apart. A new document takes them away.
+    void setFindHighlights(const QList<RunMatch> &matches, int current);
+    const QList<RunMatch> &findHighlights() const { return m_findHighlights; }
+
+    // The zoom: CSS pixels to screen pixels. The page lays out anew at the
+    // width the zoom leaves, so its text wraps to the pane.
+    qreal scale() const { return m_scale; }
+    void setScale(qreal scale);
+
 Q_SIGNALS:
     // The reader clicked a link; the target as the page writes it.
     void linkClicked(const QString &href);
     // The mouse's back and forward buttons.
     void backRequested();
     void forwardRequested();
+    // The document has been laid out (anew): its text runs have changed.
+    void laidOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -109,6 +122,8 @@ private:
     litehtml::document::ptr m_document;
     qreal m_scale = 1.0;
     std::vector<TextRun> m_runs;
+    QList<RunMatch> m_findHighlights;
+    int m_currentFindHighlight = -1;
     TextPlace m_selectionStart;
     TextPlace m_selectionEnd;
     QPoint m_pressPoint;

@@ -1,6 +1,8 @@
 #include "litepane.h"
 
+#include "litefinder.h"
 #include "litepageview.h"
+#include "litezoom.h"
 #include "otherprogram.h"
 #include "pagesource.h"
 #include "pathtext.h"
@@ -46,6 +48,22 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
     connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
     addHistoryKeys();
+    addFindAndZoom();
+}
+
+void LitePane::addFindAndZoom()
+{
+    m_finder = new LiteFinder(*this, *m_view, *m_column);
+    m_zoom = new LiteZoom(*this, *m_view);
+    connect(this, &LitePane::loadFinished, m_finder,
+            [this](bool ok) { m_finder->pageShown(ok ? m_shownDocument : QUrl()); });
+}
+
+// The search hit's page is the one asked for last; shown already when only
+// its anchor differs and nothing waits to load.
+void LitePane::highlightWhenShown(const QString &text)
+{
+    m_finder->highlightWhenShown(text, url(), !m_loadTimer.isActive() && showsDocumentOf(url()));
 }
 
 LitePane::~LitePane() = default;

@@ -15,9 +15,11 @@ class QVBoxLayout;
 
 namespace webpane {
 
+class LiteFinder;
 class LitePageView;
 class ShownPageLog;
 class ScenePages;
+class LiteZoom;
 
 // The light page pane: pages drawn with litehtml in the program's own
 // process, for the viewers' own pages (no scripts, local files only), and
@@ -38,12 +40,16 @@ public:
     bool goForward() override;
     void refresh() override;
     bool print() override;
+    void highlightWhenShown(const QString &text) override;
 
     // The page area, for the pane's own parts and for tests.
     LitePageView *view() const { return m_view; }
     // The document shown (or being loaded).
     QUrl url() const;
     QString title() const;
+    // Find in the page with its bar, and the page's zoom.
+    LiteFinder &finder() const { return *m_finder; }
+    LiteZoom &zoom() const { return *m_zoom; }
     // The number of pages in the history.
     int historyCount() const { return int(m_history.size()); }
     // True while the current entry is a scene (shown or failed).
@@ -77,6 +83,7 @@ private:
     bool showsDocumentOf(const QUrl &url) const;
     void followLink(const QString &href);
     void addHistoryKeys();
+    void addFindAndZoom();
     void rememberScrollPosition();
 
     QVBoxLayout *m_column = nullptr;
@@ -84,6 +91,8 @@ private:
     LitePageView *m_view = nullptr;
     QLabel *m_message = nullptr;
     ShownPageLog *m_shownLog = nullptr;
+    LiteFinder *m_finder = nullptr;
+    LiteZoom *m_zoom = nullptr;
     QList<Entry> m_history;
     int m_current = -1;
     QUrl m_shownDocument; // the file the view holds, without anchor
