@@ -89,10 +89,13 @@ QImage settledGrab(QWidget *widget)
 
 // A full-page image stitched from screenfuls of the surface that shows the
 // document: scrollTo(y) scrolls and returns the position actually reached
-// (the last screenful stops early). Only the left `width` columns are kept.
-QImage stitch(QWidget *surface, int width, int documentHeight, const std::function<int(int)> &scrollTo)
+// (the last screenful stops early). Only the document's part of the
+// surface is kept, the top left `visible` rectangle: a scroll bar within
+// the surface is left out.
+QImage stitch(QWidget *surface, QSize visible, int documentHeight, const std::function<int(int)> &scrollTo)
 {
-    const int screen = surface->height();
+    const int width = visible.width();
+    const int screen = visible.height();
     QImage page(width, std::max(documentHeight, screen), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -125,13 +128,14 @@ QImage renderInWebPane(int paneWidth, const QString &pagePath, QString &error)
     const int documentHeight = evaluate(page, QStringLiteral("Math.max(document.documentElement.scrollHeight,"
                                                      " document.body ? document.body.scrollHeight : 0)"))
                            .toInt();
-    const int width = evaluate(page, QStringLiteral("document.documentElement.clientWidth")).toInt();
-    return stitch(pane.view(), width, documentHeight, [&](int y) {
+    const QSize visible(evaluate(page, QStringLiteral("document.documentElement.clientWidth")).toInt(),
+                        evaluate(page, QStringLiteral("document.documentElement.clientHeight")).toInt());
+    return stitch(pane.view(), visible, documentHeight, [&](int y) {
         evaluate(page, QStringLiteral("window.scrollTo(0, %1)").arg(y));
         int reached = -1;
         waitFor([&] {
             reached = evaluate(page, QStringLiteral("Math.round(window.scrollY)")).toInt();
-            return reached == y || reached >= documentHeight - viewportHeight;
+            return reached == y || reached >= documentHeight - visible.height();
         });
         return reached;
     });
@@ -168,7 +172,7 @@ QImage renderInLitePane(int paneWidth, const QString &pagePath, QString &error)
         return settled;
     });
     QWidget *surface = area->viewport();
-    return stitch(surface, surface->width(), bar->maximum() + surface->height(), [&](int y) {
+    return stitch(surface, surface->size(), bar->maximum() + surface->height(), [&](int y) {
         bar->setValue(y);
         return bar->value();
     });
