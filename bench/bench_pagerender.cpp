@@ -73,16 +73,24 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
     return result;
 }
 
-// The widget's picture once it has settled: two grabs in a row alike.
-QImage settledGrab(QWidget *widget)
+// The widget's picture once it has settled: the engine draws a scrolled
+// page a few frames later, so the picture must first differ from the one
+// before scrolling (unless the page looks the same there for a while) and
+// then stay the same for three grabs in a row.
+QImage settledGrab(QWidget *widget, const QImage &beforeScrolling)
 {
+    QElapsedTimer timer;
+    timer.start();
     QImage previous = widget->grab().toImage();
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        wait(60);
+    int alike = 0;
+    while (timer.elapsed() < 5000) {
+        wait(50);
         QImage current = widget->grab().toImage();
-        if (current == previous)
-            return current;
+        alike = current == previous ? alike + 1 : 0;
         previous = current;
+        const bool moved = current != beforeScrolling || timer.elapsed() > 1000;
+        if (moved && alike >= 2)
+            break;
     }
     return previous;
 }
@@ -99,9 +107,10 @@ QImage stitch(QWidget *surface, QSize visible, int documentHeight, const std::fu
     QImage page(width, std::max(documentHeight, screen), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
+    QImage shot;
     for (int top = 0; top < documentHeight; top += screen) {
         const int reached = scrollTo(top);
-        const QImage shot = settledGrab(surface);
+        shot = settledGrab(surface, shot);
         // Rows of this screenful not yet drawn: from `top` on.
         painter.drawImage(QPoint(0, top), shot, QRect(0, top - reached, width, screen - (top - reached)));
     }
