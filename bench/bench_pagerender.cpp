@@ -13,6 +13,7 @@
 // prints how many of their pixels differ.
 
 #include "enginesetup.h"
+#include "litepageview.h"
 #include "litepane.h"
 #include "webpane.h"
 
