@@ -7,13 +7,21 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 
+namespace scene {
+class SceneViewer;
+}
+
 namespace webpane {
 
 class LitePageView;
+class PrintJob;
+class ScenePages;
 
 // The light page pane: pages drawn with litehtml in the program's own
 // process, for the viewers' own pages (no scripts, local files only). It
@@ -48,9 +56,19 @@ public:
     // The message shown, empty while a document is shown.
     QString message() const;
 
+    // True from print() until the job has been handed to the print server.
+    bool isPrinting() const;
+
+    // The scene view, made when the first scene is shown; null before.
+    scene::SceneViewer *sceneViewer() const;
+    // True while the current entry is a scene (shown, loading or failed).
+    bool isShowingScene() const;
+
 Q_SIGNALS:
     // A page has been shown (ok is false when it could not be read).
     void loadFinished(bool ok);
+    // Emitted once a print started by print() has been handed to the printer.
+    void printingDone(bool success);
 
 private:
     // A place in the history: the document with its anchor, and where the
@@ -58,19 +76,22 @@ private:
     struct Entry {
         QUrl url;
         int scrollY = -1;
+        bool scene = false; // a 3D scene, shown by the scene view
     };
     enum class LoadKind { NewEntry, HistoryStep, Reload };
 
     void open(const QUrl &url);
     void schedule(const QUrl &url, LoadKind kind);
     void loadScheduled();
-    void addEntry(const QUrl &url);
+    void addEntry(const QUrl &url, bool scene);
     bool step(int direction);
     void showEntry(const Entry &entry, bool reread);
     bool showsDocumentOf(const QUrl &url) const;
     void followLink(const QString &href);
     void addHistoryKeys();
     void rememberScrollPosition();
+    void showScene(const Entry &entry, bool again);
+    QString printTitle() const;
 
     QVBoxLayout *m_column = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -82,6 +103,9 @@ private:
     QTimer m_loadTimer;   // loads on the next turn of the event loop
     QUrl m_scheduled;
     LoadKind m_scheduledKind = LoadKind::NewEntry;
+    QString m_shownText; // the text of the document shown, for printing
+    std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
+    PrintJob *m_printJob = nullptr;
 };
 
 } // namespace webpane
