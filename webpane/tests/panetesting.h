@@ -8,6 +8,8 @@
 #include "pagetesting.h"
 #include "webpane.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,17 +71,18 @@ public:
             return pagetesting::evaluate(m_web->page(), script).toBool();
         }
         webpane::LitePageView *view = m_lite->view();
-        for (const webpane::TextRun &run : view->textRuns()) {
-            if (!run.text.startsWith(caption))
-                continue;
-            view->setScrollY(run.box.top() - 10);
-            const QPoint at = run.box.center()
-                - QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
-            QTest::mouseMove(view->viewport(), at);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-            return true;
-        }
-        return false;
+        QCoreApplication::processEvents(); // a scroll bar that came with the page lays it out anew
+        const std::vector<webpane::TextRun> &runs = view->textRuns();
+        const auto link = std::find_if(runs.begin(), runs.end(),
+                                       [&](const webpane::TextRun &run) { return run.text.startsWith(caption); });
+        if (link == runs.end())
+            return false;
+        view->setScrollY(link->box.top() - 10);
+        const QPoint at = link->box.center()
+            - QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        return true;
     }
 
 private:
