@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <el_text.h>
+
+#include <string_view>
+
 namespace webpane {
 
 namespace {
@@ -15,26 +19,104 @@ namespace {
 constexpr qreal cssPixelsPerInch = 96;
 constexpr qreal pointsPerInch = 72;
 
-// The pictures of the document: replaced elements drawn as one box.
-void collectPictures(const litehtml::element::ptr &el, std::vector<QRect> &boxes)
+// The box inside an element's margins, in document coordinates.
+QRect borderBox(const litehtml::element::ptr &el)
 {
-    if (!el || el->get_display() == litehtml::display_none)
-        return;
-    const char *tag = el->get_tagName();
-    if (tag && std::string_view(tag) == "img") {
+    const litehtml::position at = el->get_placement();
+    const int top = at.y - el->padding_top() - el->border_top();
+    const int bottom = at.y + at.height + el->padding_bottom() + el->border_bottom();
+    return QRect(at.x, top, at.width, bottom - top);
+}
+
+// Whether the page's CSS asks not to break there ("break-inside: avoid",
+// or its older name "page-break-inside").
+bool avoidsBreak(const litehtml::element::ptr &el, const char *property, const char *olderName)
+{
+    for (const char *name : {property, olderName}) {
+        const char *value = el->get_style_property(name, false);
+        if (value && std::string_view(value) == "avoid")
+            return true;
+    }
+    return false;
+}
+
+bool isShown(const litehtml::element::ptr &el)
+{
+    return el && el->get_display() != litehtml::display_none && !el->is_white_space();
+}
+
+// The box of the first line of text in an element (empty when it has none).
+QRect firstLine(const litehtml::element::ptr &el)
+{
+    if (!isShown(el))
+        return {};
+    if (dynamic_cast<litehtml::el_text *>(el.get())) {
         const litehtml::position at = el->get_placement();
-        boxes.emplace_back(at.x, at.y, at.width, at.height);
-        return;
+        return at.width > 0 ? QRect(at.x, at.y, at.width, at.height) : QRect();
     }
     for (size_t i = 0; i < el->get_children_count(); ++i)
-        collectPictures(el->get_child(int(i)), boxes);
+        if (const QRect line = firstLine(el->get_child(int(i))); !line.isEmpty())
+            return line;
+    return {};
 }
+
+// What a page break must not cut besides the lines of text: pictures (a
+// picture taller than a page starts one at least), blocks the page's print
+// styles keep together when they fit on a page, and a heading with the
+// first line after it.
+class KeepWhole final {
+public:
+    explicit KeepWhole(int pageHeight) : m_pageHeight(pageHeight) {}
+
+    void collect(const litehtml::element::ptr &el)
+    {
+        if (!isShown(el) || dynamic_cast<litehtml::el_text *>(el.get()))
+            return;
+        const char *tag = el->get_tagName();
+        if (tag && std::string_view(tag) == "img") {
+            boxes.push_back(borderBox(el));
+            return;
+        }
+        if (avoidsBreak(el, "break-inside", "page-break-inside"))
+            addIfItFits(borderBox(el));
+        const int count = int(el->get_children_count());
+        for (int i = 0; i < count; ++i) {
+            const litehtml::element::ptr child = el->get_child(i);
+            collect(child);
+            if (isShown(child) && avoidsBreak(child, "break-after", "page-break-after"))
+                keepWithNext(child, el, i + 1);
+        }
+    }
+
+    std::vector<QRect> boxes;
+
+private:
+    void addIfItFits(const QRect &box)
+    {
+        if (box.height() > 0 && box.height() <= m_pageHeight)
+            boxes.push_back(box);
+    }
+
+    void keepWithNext(const litehtml::element::ptr &el, const litehtml::element::ptr &parent, int from)
+    {
+        for (int i = from; i < int(parent->get_children_count()); ++i) {
+            const QRect line = firstLine(parent->get_child(i));
+            if (!line.isEmpty()) {
+                addIfItFits(borderBox(el).united(line));
+                return;
+            }
+        }
+    }
+
+    int m_pageHeight;
+};
 
 } // namespace
 
 LitePrintout::LitePrintout(const QString &html, const QUrl &url)
     : m_html(html), m_url(url), m_view(std::make_unique<LitePageView>())
 {
+    m_view->setPrintMedia(true);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -50,16 +132,17 @@ std::vector<int> LitePrintout::layOut(int width, int pageHeight)
     QResizeEvent resized(size, old);
     QCoreApplication::sendEvent(m_view.get(), &resized);
     m_view->setDocument(m_html, m_url);
-    return pageStarts(keepWholeBoxes(), m_view->documentSize().height(), pageHeight);
+    return pageStarts(keepWholeBoxes(pageHeight), m_view->documentSize().height(), pageHeight);
 }
 
-std::vector<QRect> LitePrintout::keepWholeBoxes() const
+std::vector<QRect> LitePrintout::keepWholeBoxes(int pageHeight) const
 {
-    std::vector<QRect> boxes;
+    KeepWhole keep(pageHeight);
+    if (m_view->document())
+        keep.collect(m_view->document()->root());
     for (const TextRun &run : m_view->textRuns())
-        boxes.push_back(run.box);
-    collectPictures(m_view->document() ? m_view->document()->root() : nullptr, boxes);
-    return boxes;
+        keep.boxes.push_back(run.box);
+    return keep.boxes;
 }
 
 // Each page shows its slice of the document at the printer's resolution; a
@@ -76,7 +159,8 @@ bool LitePrintout::draw(QPagedPaintDevice &device)
     qreal fit = 1;
     if (document.width() > width) {
         fit = qreal(width) / document.width();
-        starts = pageStarts(keepWholeBoxes(), document.height(), int(height / fit));
+        const int pageHeight = int(height / fit);
+        starts = pageStarts(keepWholeBoxes(pageHeight), document.height(), pageHeight);
     }
     const qreal scale = device.logicalDpiX() / cssPixelsPerInch * fit;
     QPainter painter(&device);

@@ -14,9 +14,9 @@ namespace webpane {
 class LitePageView;
 
 // A page of the light pane laid out anew for paper: at the printable width
-// of the device's page layout (not the screen's), split into pages between
-// lines of text and around pictures, and drawn as vectors, so text stays
-// text and SVG drawings stay drawings.
+// of the device's page layout (not the screen's) with the page's print
+// styles, split into pages between lines of text and around pictures, and
+// drawn as vectors, so text stays text and SVG drawings stay drawings.
 class LitePrintout final {
 public:
     // The page's text as shown, and its URL (for stylesheets and images).
@@ -31,8 +31,9 @@ public:
     // Lays the document out to a width in CSS pixels and returns where its
     // pages of that height start.
     std::vector<int> layOut(int width, int pageHeight);
-    // The boxes a page break must not cut: the lines of text, the pictures.
-    std::vector<QRect> keepWholeBoxes() const;
+    // The boxes a page break must not cut: the lines of text, the pictures,
+    // what the page's print styles keep together (when it fits on a page).
+    std::vector<QRect> keepWholeBoxes(int pageHeight) const;
 
 private:
     QString m_html;
