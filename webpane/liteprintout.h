@@ -25,9 +25,11 @@ public:
     LitePrintout(const LitePrintout &) = delete;
     LitePrintout &operator=(const LitePrintout &) = delete;
 
-    // Draws every page on the device, calling newPage() between pages.
+    // Draws every page on the device, calling newPage() between pages;
+    // false when there is nothing to draw.
     bool draw(QPagedPaintDevice &device);
 
+private:
     // Lays the document out to a width in CSS pixels and returns where its
     // pages of that height start.
     std::vector<int> layOut(int width, int pageHeight);
@@ -35,7 +37,6 @@ public:
     // what the page's print styles keep together (when it fits on a page).
     std::vector<QRect> keepWholeBoxes(int pageHeight) const;
 
-private:
     QString m_html;
     QUrl m_url;
     std::unique_ptr<LitePageView> m_view; // never shown: only lays out and draws

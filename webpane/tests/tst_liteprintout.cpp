@@ -51,6 +51,7 @@ private Q_SLOTS:
     void breaksKeepTogetherWhatStylesAsk_data();
     void breaksKeepTogetherWhatStylesAsk();
     void darkDesktopPrintsDarkInkOnLightPaper();
+    void wideDocumentIsMadeToFit();
 
 private:
     // Prints the page to a PDF and returns its file.
@@ -175,6 +176,21 @@ void TestLitePrintout::darkDesktopPrintsDarkInkOnLightPaper()
     // Beside the text, on its line, the paper: no dark page background.
     const QColor paper = page.pixelColor(page.width() * 3 / 4, page.height() * 16 / 297);
     QVERIFY2(paper.lightness() > 200, qPrintable(paper.name()));
+}
+
+// A block wider than the paper is made smaller, not cut off at the margin.
+void TestLitePrintout::wideDocumentIsMadeToFit()
+{
+    const QString pdf = print("<p style=\"width: 1300px; text-align: right\">Rechtsaussen</p>");
+    QVERIFY(!pdf.isEmpty());
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpressionMatch page = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(boxes);
+    const QRegularExpressionMatch word =
+        QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>Rechtsaussen<")).match(boxes);
+    QVERIFY2(page.hasMatch() && word.hasMatch(), qPrintable(boxes));
+    const double margin = 15 / 25.4 * 72; // points
+    QVERIFY2(word.captured(1).toDouble() <= page.captured(1).toDouble() - margin + 1, qPrintable(boxes));
+    QVERIFY(word.captured(1).toDouble() > page.captured(1).toDouble() / 2); // still on the right
 }
 
 QTEST_MAIN(TestLitePrintout)
