@@ -174,8 +174,9 @@ QString LiteContainer::adaptStyles(QString css) const
     static const QRegularExpression light(QStringLiteral(R"(\(\s*prefers-color-scheme\s*:\s*light\s*\))"));
     const QString holds = QStringLiteral("(min-width: 0px)");
     const QString fails = QStringLiteral("(max-width: -1px)");
-    css.replace(dark, m_dark ? holds : fails);
-    css.replace(light, m_dark ? fails : holds);
+    const bool darkPage = m_dark && !m_print; // paper is light
+    css.replace(dark, darkPage ? holds : fails);
+    css.replace(light, darkPage ? fails : holds);
     // A block that holds its floats: litehtml's blocks do, for what the
     // pages use it for.
     static const QRegularExpression flowRoot(QStringLiteral(R"(display\s*:\s*flow-root)"));
@@ -514,7 +515,7 @@ std::shared_ptr<litehtml::element> LiteContainer::create_element(const litehtml:
 
 void LiteContainer::get_media_features(litehtml::media_features &media) const
 {
-    media.type = litehtml::media_type_screen;
+    media.type = m_print ? litehtml::media_type_print : litehtml::media_type_screen;
     media.width = m_viewport.width();
     media.height = m_viewport.height();
     const QScreen *screen = QGuiApplication::primaryScreen();

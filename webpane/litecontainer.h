@@ -38,6 +38,10 @@ public:
     void setViewportSize(QSize size) { m_viewport = size; }
     // Whether the desktop is dark: pages' prefers-color-scheme follows it.
     void setDarkDesktop(bool dark) { m_dark = dark; }
+    // Whether the document is laid out for paper: the pages' print styles
+    // apply instead of their screen styles, and the paper is light.
+    void setPrintMedia(bool print) { m_print = print; }
+    bool printMedia() const { return m_print; }
 
     // The painter that draws the document until the next call (clipping
     // applies to it); null when nothing is drawn.
@@ -117,6 +121,7 @@ private:
     QString m_caption;
     QSize m_viewport{800, 600};
     bool m_dark = false;
+    bool m_print = false;
     QHash<QString, Picture> m_pictures;
     QPainter *m_painter = nullptr;
     int m_clipDepth = 0; // clips set and not yet taken away

@@ -202,7 +202,10 @@ void LitePageView::paintDocument(QPainter &painter, const QRectF &area, qreal sc
     painter.scale(scale, scale);
     painter.translate(-area.topLeft());
     painter.setClipRect(area, Qt::IntersectClip);
-    const QRect bounds = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // On paper nothing may be drawn that only touches the area: text cut
+    // away on one page would still be in the PDF's text.
+    const QRect bounds = m_container.printMedia() ? area.toAlignedRect().adjusted(0, 1, 0, -1)
+                                                  : area.toAlignedRect().adjusted(-1, -1, 1, 1);
     const litehtml::position clip(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     m_container.setPainter(&painter);
     m_document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);

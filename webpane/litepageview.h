@@ -33,6 +33,10 @@ public:
     // Shows a page's text as the document at `url` (for relative names).
     void setDocument(const QString &html, const QUrl &url);
     bool hasDocument() const { return m_document != nullptr; }
+    // Lays the documents set after this out for paper (print styles).
+    void setPrintMedia(bool print) { m_container.setPrintMedia(print); }
+    // The laid-out document, for the pane's own parts (printing).
+    const litehtml::document::ptr &document() const { return m_document; }
     QString title() const { return m_container.caption(); }
 
     // Scrolls the element with this id (or the anchor with this name) to

@@ -3,9 +3,11 @@
 #include "litefinder.h"
 #include "litepageview.h"
 #include "litezoom.h"
+#include "liteprintout.h"
 #include "otherprogram.h"
 #include "pagesource.h"
 #include "pathtext.h"
+#include "printjob.h"
 #include "requestpolicy.h"
 #include "shownpagelog.h"
 #include "sceneentry.h"
@@ -14,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -39,6 +42,8 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     m_stack->addWidget(m_message);
     m_column->addLayout(m_stack, 1);
     m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
+    m_printJob = new PrintJob(this);
+    connect(m_printJob, &PrintJob::finished, this, &LitePane::printingDone);
     setFocusProxy(m_view);
     m_loadTimer.setSingleShot(true);
     m_loadTimer.setInterval(0);
@@ -89,14 +94,13 @@ QUrl LitePane::url() const
 QString LitePane::title() const
 {
     if (isShowingScene())
-        return url().fileName();
+        return m_scenes->url().fileName();
     return message().isEmpty() ? m_view->title() : QString();
 }
 
-bool LitePane::isShowingScene() const
-{
-    return m_scenes->isShowing();
-}
+scene::SceneViewer *LitePane::sceneViewer() const { return m_scenes->viewer(); }
+bool LitePane::isShowingScene() const { return m_scenes->isShowing(); }
+bool LitePane::isPrinting() const { return m_printJob->isRunning(); }
 
 void LitePane::showMessage(const QString &text)
 {
@@ -138,9 +142,10 @@ void LitePane::loadScheduled()
 {
     switch (m_scheduledKind) {
     case LoadKind::NewEntry: {
-        const bool reread = !showsDocumentOf(m_scheduled);
+        const bool scene = isSceneFile(m_scheduled.toLocalFile());
+        const bool reread = scene || !showsDocumentOf(m_scheduled);
         rememberScrollPosition();
-        addEntry(m_scheduled);
+        addEntry(m_scheduled, scene);
         showEntry(m_history[m_current], reread);
         break;
     }
@@ -159,33 +164,30 @@ void LitePane::loadScheduled()
     }
 }
 
-void LitePane::addEntry(const QUrl &url)
+void LitePane::addEntry(const QUrl &url, bool scene)
 {
     m_history.erase(m_history.begin() + (m_current + 1), m_history.end());
-    m_history.append({url, -1});
+    m_history.append({url, -1, scene});
     m_current = int(m_history.size()) - 1;
 }
 
 void LitePane::rememberScrollPosition()
 {
-    if (m_current >= 0 && m_stack->currentWidget() == m_view && m_view->hasDocument())
+    if (m_current >= 0 && !m_history[m_current].scene && message().isEmpty() && m_view->hasDocument())
         m_history[m_current].scrollY = m_view->scrollY();
 }
 
 bool LitePane::showsDocumentOf(const QUrl &url) const
 {
-    return m_stack->currentWidget() == m_view && m_view->hasDocument()
-        && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
+    return !isShowingScene() && message().isEmpty() && m_view->hasDocument() && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
 }
 
 // Shows an entry: reads its file when it is not the document shown, then
 // scrolls where the reader was, or else to its anchor.
 void LitePane::showEntry(const Entry &entry, bool reread)
 {
-    if (entry.url.isLocalFile() && isSceneFile(entry.url.toLocalFile())) {
-        m_shownDocument.clear();
-        m_scenes->show(entry.url, m_scheduledKind != LoadKind::HistoryStep);
-        Q_EMIT loadFinished(message().isEmpty());
+    if (entry.scene) {
+        showScene(entry, reread);
         return;
     }
     m_scenes->leave();
@@ -199,6 +201,7 @@ void LitePane::showEntry(const Entry &entry, bool reread)
         }
         m_stack->setCurrentWidget(m_view);
         m_view->setDocument(source.text, entry.url);
+        m_shownText = source.text;
         m_shownDocument = entry.url.adjusted(QUrl::RemoveFragment);
         m_shownLog->expect(entry.url);
     }
@@ -207,6 +210,14 @@ void LitePane::showEntry(const Entry &entry, bool reread)
         m_view->setScrollY(entry.scrollY);
     else
         m_view->scrollToAnchor(entry.url.fragment(QUrl::FullyDecoded));
+    Q_EMIT loadFinished(true);
+}
+
+// A scene's entry shows the scene view in place of the page, from the
+// scene's named viewpoint when the entry has an anchor.
+void LitePane::showScene(const Entry &entry, bool again)
+{
+    m_scenes->show(entry.url, again);
     Q_EMIT loadFinished(true);
 }
 
@@ -224,18 +235,37 @@ bool LitePane::step(int direction)
 bool LitePane::goBack() { return step(-1); }
 bool LitePane::goForward() { return step(+1); }
 
+// A scene is read anew from the same angle; a page where the reader was.
 void LitePane::refresh()
 {
-    if (isShowingScene() && m_scenes->reload())
+    if (isShowingScene() && !m_loadTimer.isActive() && m_scenes->reload())
         return;
     if (m_current >= 0)
         schedule(m_history[m_current].url, LoadKind::Reload);
 }
 
-// Printing comes with the pane's print path; until then nothing is printed.
+// The page is laid out anew for the paper and drawn as vectors; a scene
+// goes as a picture of its current view. The print job hands either on.
 bool LitePane::print()
 {
-    return false;
+    if (isPrinting() || m_loadTimer.isActive() || m_current < 0 || !message().isEmpty())
+        return false;
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        return false;
+    if (isShowingScene())
+        return m_printJob->sendPdf(printer.printerName(), printTitle(), m_scenes->pdf(PrintJob::pageLayout(printer)));
+    if (!m_view->hasDocument())
+        return false;
+    LitePrintout printout(m_shownText, m_history[m_current].url);
+    return m_printJob->print(printer, printTitle(), [&printout](QPagedPaintDevice &device) { return printout.draw(device); });
+}
+
+// The job's name: the page's title, or else its file's name.
+QString LitePane::printTitle() const
+{
+    const QString shown = title();
+    return shown.isEmpty() ? url().fileName() : shown;
 }
 
 // Local pages open in the pane; web pages in the desktop's browser; any

@@ -13,13 +13,18 @@ class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 
+namespace scene {
+class SceneViewer;
+}
+
 namespace webpane {
 
 class LiteFinder;
 class LitePageView;
 class ShownPageLog;
-class ScenePages;
 class LiteZoom;
+class PrintJob;
+class ScenePages;
 
 // The light page pane: pages drawn with litehtml in the program's own
 // process, for the viewers' own pages (no scripts, local files only), and
@@ -52,8 +57,6 @@ public:
     LiteZoom &zoom() const { return *m_zoom; }
     // The number of pages in the history.
     int historyCount() const { return int(m_history.size()); }
-    // True while the current entry is a scene (shown or failed).
-    bool isShowingScene() const;
 
     // Shows a short German message in place of the document; the next
     // document shown replaces it.
@@ -61,9 +64,19 @@ public:
     // The message shown, empty while a document is shown.
     QString message() const;
 
+    // True from print() until the job has been handed to the print server.
+    bool isPrinting() const;
+
+    // The scene view, made when the first scene is shown; null before.
+    scene::SceneViewer *sceneViewer() const;
+    // True while the current entry is a scene (shown, loading or failed).
+    bool isShowingScene() const;
+
 Q_SIGNALS:
     // A page has been shown (ok is false when it could not be read).
     void loadFinished(bool ok);
+    // Emitted once a print started by print() has been handed to the printer.
+    void printingDone(bool success);
 
 private:
     // A place in the history: the document with its anchor, and where the
@@ -71,13 +84,14 @@ private:
     struct Entry {
         QUrl url;
         int scrollY = -1;
+        bool scene = false; // a 3D scene, shown by the scene view
     };
     enum class LoadKind { NewEntry, HistoryStep, Reload };
 
     void open(const QUrl &url);
     void schedule(const QUrl &url, LoadKind kind);
     void loadScheduled();
-    void addEntry(const QUrl &url);
+    void addEntry(const QUrl &url, bool scene);
     bool step(int direction);
     void showEntry(const Entry &entry, bool reread);
     bool showsDocumentOf(const QUrl &url) const;
@@ -85,6 +99,8 @@ private:
     void addHistoryKeys();
     void addFindAndZoom();
     void rememberScrollPosition();
+    void showScene(const Entry &entry, bool again);
+    QString printTitle() const;
 
     QVBoxLayout *m_column = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -99,7 +115,9 @@ private:
     QTimer m_loadTimer;   // loads on the next turn of the event loop
     QUrl m_scheduled;
     LoadKind m_scheduledKind = LoadKind::NewEntry;
+    QString m_shownText; // the text of the document shown, for printing
     std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
+    PrintJob *m_printJob = nullptr;
 };
 
 } // namespace webpane

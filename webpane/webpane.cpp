@@ -4,6 +4,7 @@
 #include "pagefinder.h"
 #include "pagezoom.h"
 #include "pathtext.h"
+#include "printjob.h"
 #include "requestpolicy.h"
 #include "sceneentry.h"
 #include "scenepages.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPageLayout>
-#include <QProcess>
 #include <QShortcut>
 #include <QPrinterInfo>
 #include <QStackedLayout>
@@ -52,6 +52,8 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     m_finder = new PageFinder(*this, *m_view, *m_column);
     m_zoom = new PageZoom(*this, *m_view);
     addHistoryKeys();
+    m_printJob = new PrintJob(this);
+    connect(m_printJob, &PrintJob::finished, this, &WebPane::finishPrinting);
     connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
     connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &WebPane::openSceneLink);
 }
@@ -198,9 +200,7 @@ void WebPane::refresh()
 }
 
 // The page goes to the printer as PDF, so text and formulas stay sharp (a
-// printer-sized raster of the page would not). The print server takes the
-// PDF through lp, started with an argument list and fed on its standard
-// input; the job's name is the page's title.
+// printer-sized raster of the page would not); the print job hands it on.
 bool WebPane::print()
 {
     if (m_printing || url().isEmpty())
@@ -209,8 +209,7 @@ bool WebPane::print()
     if (printer.isNull())
         return false;
 
-    const QPageLayout layout(printer.defaultPageSize(), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout = PrintJob::pageLayout(printer);
     if (isShowingScene()) {
         const QByteArray pdf = m_scenes->pdf(layout);
         if (pdf.isEmpty())
@@ -234,21 +233,8 @@ bool WebPane::print()
 void WebPane::sendToPrinter(const QString &printer, const QByteArray &pdf)
 {
     const QString title = this->title().isEmpty() ? url().fileName() : this->title();
-    auto *lp = new QProcess(this);
-    connect(lp, &QProcess::finished, this, [this, lp](int exitCode, QProcess::ExitStatus status) {
-        lp->deleteLater();
-        finishPrinting(status == QProcess::NormalExit && exitCode == 0);
-    });
-    connect(lp, &QProcess::errorOccurred, this, [this, lp](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // a crash or a broken pipe ends in finished() as well
-        lp->deleteLater();
+    if (!m_printJob->sendPdf(printer, title, pdf))
         finishPrinting(false);
-    });
-    lp->setStandardOutputFile(QProcess::nullDevice());
-    lp->start(QStringLiteral("lp"), {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, QStringLiteral("--"), QStringLiteral("-")});
-    lp->write(pdf);
-    lp->closeWriteChannel();
 }
 
 void WebPane::finishPrinting(bool success)
