@@ -1,5 +1,7 @@
 #include "enginesetup.h"
 
+#include "pagescheme.h"
+
 #include <QCoreApplication>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -82,6 +84,7 @@ void prepareEngine()
     if (graphics.sceneGraphBackend != "software")
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     openGlIsOff = graphics.sceneGraphBackend == "software" || graphics.x11OpenGl == "none";
+    registerPageScheme();
     if (!diagnosticsWanted(qgetenv(diagnosticsVariable)) && !previousHandler)
         previousHandler = qInstallMessageHandler(quietenStartupNoise);
 }

@@ -1,6 +1,7 @@
 // Hostile and honest pages in the real page pane, set up as the viewers set
 // it up (no network) and as blickel does (remote content allowed).
 
+#include "pagescheme.h"
 #include "pagetesting.h"
 #include "scriptdialog.h"
 #include "webpane.h"
@@ -114,7 +115,11 @@ private:
 class TestPageSafety final : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain()
+    {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        webpane::registerPageScheme();
+    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -253,6 +258,9 @@ void TestPageSafety::pagesReadOnlyTheirFolder_data()
         row("canvas: text outside", "byCanvas", "../geheim.txt");
         row("canvas: own image", "byCanvas", "bild2.png", "0,0,255,255");
         row("canvas: image up one folder", "byCanvas", "../bilder/y.png");
+        row("canvas: XX direct", "byCanvas", webpane::pageUrl(QUrl::fromLocalFile(m_root.filePath("bilder/x.png"))).toString());
+        row("canvas: XX file", "byCanvas", QUrl::fromLocalFile(m_root.filePath("bilder/x.png")).toString());
+        row("xhr: XX direct2", "byXhr", webpane::pageUrl(QUrl::fromLocalFile(m_root.filePath("doc/unter/u.txt"))).toString());
         row("shows own stylesheet", "shown", "own style", "rgb(1, 2, 3)");
         row("shows stylesheet up one folder", "shown", "up style", "rgb(4, 5, 6)");
         row("shows own image", "shown", "own image", "4");
@@ -284,10 +292,6 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
     if (expected.isEmpty()) {
         QVERIFY2(!answer.contains(u"GEHEIM") && !answer.contains(u"root:") && !answer.contains(u"UNTER-OK"),
                  qPrintable(answer));
-        if (name.endsWith(u"canvas: image up one folder")) {
-            QEXPECT_FAIL("", "the engine gives every local page one origin: an image it may show, it may also "
-                             "read back from a canvas", Abort);
-        }
         QVERIFY2(answer.startsWith(u"ERR") || answer.isEmpty(), qPrintable(answer));
     } else {
         QCOMPARE(answer.trimmed(), expected);
