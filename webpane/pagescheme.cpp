@@ -133,7 +133,7 @@ bool isInsideHostFolder(const QString &host, const QString &path)
 
 QByteArray contentTypeOf(const QString &path)
 {
-    static const QHash<QString, QByteArray> byName = {
+    static const QHash<QString, QByteArray> webTypes = {
         {QStringLiteral("htm"), "text/html"},        {QStringLiteral("html"), "text/html"},
         {QStringLiteral("xhtml"), "application/xhtml+xml"},
         {QStringLiteral("svg"), "image/svg+xml"},    {QStringLiteral("css"), "text/css"},
@@ -147,13 +147,17 @@ QByteArray contentTypeOf(const QString &path)
         {QStringLiteral("otf"), "font/otf"},         {QStringLiteral("wrl"), "model/vrml"},
         {QStringLiteral("wrz"), "model/vrml"},
     };
-    const QByteArray known = byName.value(QFileInfo(path).suffix().toLower());
+    const QByteArray known = webTypes.value(QFileInfo(path).suffix().toLower());
     if (!known.isEmpty())
         return known;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (type.inherits(QStringLiteral("text/html")))
-        return "text/html";
-    return type.name().toLatin1();
+    // As the engine does with file URLs: a name that gives no type is text
+    // unless the bytes are something else, and never HTML by its content.
+    const QMimeDatabase types;
+    const QMimeType byName = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!byName.isDefault())
+        return byName.name().toLatin1();
+    const QMimeType byContent = types.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    return byContent.inherits(QStringLiteral("text/plain")) ? "text/plain" : byContent.name().toLatin1();
 }
 
 } // namespace webpane

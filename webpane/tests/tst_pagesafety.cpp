@@ -142,6 +142,8 @@ private Q_SLOTS:
     void linkToFifoShowsMessage();
     void contextMenuOffersNoOtherWindow();
     void consoleMessageReachesTerminalEscaped();
+    void documentsShowFromAnyFolder_data();
+    void documentsShowFromAnyFolder();
 
 private:
     QString doc(const QString &name) const { return m_root.filePath(QStringLiteral("doc/") + name); }
@@ -258,9 +260,25 @@ void TestPageSafety::pagesReadOnlyTheirFolder_data()
         row("canvas: text outside", "byCanvas", "../geheim.txt");
         row("canvas: own image", "byCanvas", "bild2.png", "0,0,255,255");
         row("canvas: image up one folder", "byCanvas", "../bilder/y.png");
-        row("canvas: XX direct", "byCanvas", webpane::pageUrl(QUrl::fromLocalFile(m_root.filePath("bilder/x.png"))).toString());
-        row("canvas: XX file", "byCanvas", QUrl::fromLocalFile(m_root.filePath("bilder/x.png")).toString());
-        row("xhr: XX direct2", "byXhr", webpane::pageUrl(QUrl::fromLocalFile(m_root.filePath("doc/unter/u.txt"))).toString());
+        // Through the scheme's own URLs: the outside file in its own folder's
+        // origin, and in the page's origin with an outside path.
+        const QUrl outsideFile = QUrl::fromLocalFile(m_root.filePath("geheim.txt"));
+        const QString ownHost = webpane::pageUrl(QUrl::fromLocalFile(doc("seite.htm"))).host();
+        QUrl underOwnOrigin = webpane::pageUrl(outsideFile);
+        underOwnOrigin.setHost(ownHost);
+        for (const char *probe : {"byFetch", "byXhr", "byFrame"}) {
+            const QByteArray how = QByteArray(probe).mid(2).toLower() + ':';
+            row(how + " outside in the origin of its folder", probe, webpane::pageUrl(outsideFile).toString());
+            row(how + " outside under the page origin", probe, underOwnOrigin.toString());
+        }
+        const QUrl outsideImage = QUrl::fromLocalFile(m_root.filePath("bilder/y.png"));
+        QUrl imageUnderOwnOrigin = webpane::pageUrl(outsideImage);
+        imageUnderOwnOrigin.setHost(ownHost);
+        row("canvas: image in the origin of its folder", "byCanvas", webpane::pageUrl(outsideImage).toString());
+        row("canvas: image outside under the page origin", "byCanvas", imageUnderOwnOrigin.toString());
+        row("canvas: image as file URL", "byCanvas", outsideImage.toString());
+        row("canvas: own image in another origin", "byCanvas",
+            webpane::pageUrl(QUrl::fromLocalFile(doc("bild2.png"))).toString().replace(ownHost, webpane::folderHost(m_root.path())));
         row("shows own stylesheet", "shown", "own style", "rgb(1, 2, 3)");
         row("shows stylesheet up one folder", "shown", "up style", "rgb(4, 5, 6)");
         row("shows own image", "shown", "own image", "4");
@@ -294,9 +312,53 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
                  qPrintable(answer));
         QVERIFY2(answer.startsWith(u"ERR") || answer.isEmpty(), qPrintable(answer));
     } else {
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
+        if (probe == u"byFetch")
+            QEXPECT_FAIL("", "before Qt 6.6 the engine lets fetch() use no scheme of our own", Abort);
+#endif
         QCOMPARE(answer.trimmed(), expected);
     }
     QCOMPARE(m_pane->message(), QString());
+}
+
+void TestPageSafety::documentsShowFromAnyFolder_data()
+{
+    QTest::addColumn<QString>("path"); // below the test's folder
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray utf8 = "<!doctype html><meta charset=\"utf-8\"><p>Gr\xC3\xB6\xC3\x9F" "e</p>";
+    QTest::newRow("folder with a space and an umlaut") << "Meine \u00DCbungen/seite.htm" << utf8;
+    QTest::newRow("name with a space and an umlaut") << "doc/gr\u00F6\u00DFe Seite.htm" << utf8;
+    QTest::newRow("# in the folder's name") << "Nr#1/seite.htm" << utf8;
+    QTest::newRow("% in the name") << "doc/100%.htm" << utf8;
+    QTest::newRow("Windows-1252 declared")
+        << "doc/ansi.htm" << QByteArray("<!doctype html><meta charset=\"windows-1252\"><p>Gr\xF6\xDF" "e</p>");
+    QTest::newRow("Windows-1252 undeclared") << "doc/ansi2.htm" << QByteArray("<p>Gr\xF6\xDF" "e</p>");
+}
+
+// Pages keep their text, their anchor and their file URL wherever they lie,
+// show their images from their folder and from above it, and may read back
+// only their own.
+void TestPageSafety::documentsShowFromAnyFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, text);
+    const QString file = m_root.filePath(path);
+    const QString folder = QFileInfo(file).path();
+    QVERIFY(saveImage(folder + "/eigen.png", Qt::blue));
+    QVERIFY(write(file, text + "<img id=\"eigen\" src=\"eigen.png\"><img id=\"oben\" src=\"../bilder/x.png\">"
+                              "<p id=\"kreis\">Kreis</p><script>" + probes + "</script>"));
+    makePane(false);
+    QVERIFY(loadAndWait(windowsForm(file) + "#kreis"));
+    QCOMPARE(m_pane->url().toLocalFile(), file);
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("kreis"));
+    QVERIFY2(bodyText(m_pane->page()).startsWith(QStringLiteral("Größe")), qPrintable(bodyText(m_pane->page())));
+    evaluate(m_pane->page(), "shown('own', 'own image'); shown('up', 'up image');"
+                             "byCanvas('own canvas', 'eigen.png'); byCanvas('up canvas', '../bilder/x.png')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_pane->page(), "Object.keys(results).length").toInt(), 4, 10000);
+    QCOMPARE(evaluate(m_pane->page(), "results['own']").toString(), QStringLiteral("4"));
+    QCOMPARE(evaluate(m_pane->page(), "results['up']").toString(), QStringLiteral("4"));
+    QCOMPARE(evaluate(m_pane->page(), "results['own canvas']").toString(), QStringLiteral("0,0,255,255"));
+    QVERIFY(evaluate(m_pane->page(), "results['up canvas']").toString().startsWith(u"ERR"));
 }
 
 void TestPageSafety::bundledPagesKeepTheirStylesheets_data()
