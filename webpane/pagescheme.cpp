@@ -52,10 +52,10 @@ void registerPageScheme()
     registered = true;
 }
 
-bool isPageSchemeRegistered()
-{
-    return registered;
-}
+// Registered as the program is loaded as well, before main() runs: every
+// program and test that shows pages has the scheme before its application
+// object exists, whether or not it calls prepareEngine().
+Q_CONSTRUCTOR_FUNCTION(registerPageScheme)
 
 QString folderHost(const QString &folder)
 {

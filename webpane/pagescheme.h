@@ -20,12 +20,10 @@ namespace webpane {
 // "kalkora-seite"
 QByteArray pageSchemeName();
 
-// Makes the scheme known to the engine; call it before the application
-// object exists (prepareEngine() does).
+// Makes the scheme known to the engine; it must run before the application
+// object exists. prepareEngine() calls it, and it runs by itself as the
+// program is loaded; a second call does nothing.
 void registerPageScheme();
-
-// True once registerPageScheme() has run in this process.
-bool isPageSchemeRegistered();
 
 // The host that names a folder (given resolved, as requestpolicy's
 // localFile() gives it).

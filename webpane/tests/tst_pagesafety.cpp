@@ -115,11 +115,7 @@ private:
 class TestPageSafety final : public QObject {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        webpane::registerPageScheme();
-    }
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private Q_SLOTS:
     void initTestCase();
