@@ -80,7 +80,13 @@ QWebEngineHistory *WebPane::history() const { return m_view->history(); }
 QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : fileUrl(m_view->url()); }
 scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
 bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
-QString WebPane::title() const { return m_view->title(); }
+// A page without a title: the engine names it by its URL, for a file by its
+// name.
+QString WebPane::title() const
+{
+    const QString title = m_view->title();
+    return isPageUrl(QUrl(title)) ? url().fileName() : title;
+}
 
 void WebPane::showMessage(const QString &text)
 {
