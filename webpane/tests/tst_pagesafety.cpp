@@ -138,6 +138,8 @@ private Q_SLOTS:
     void linkToFifoShowsMessage();
     void contextMenuOffersNoOtherWindow();
     void consoleMessageReachesTerminalEscaped();
+    void linkOpensInItsOwnFolderOrigin_data();
+    void linkOpensInItsOwnFolderOrigin();
     void documentsShowFromAnyFolder_data();
     void documentsShowFromAnyFolder();
 
@@ -315,6 +317,38 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
         QCOMPARE(answer.trimmed(), expected);
     }
     QCOMPARE(m_pane->message(), QString());
+}
+
+void TestPageSafety::linkOpensInItsOwnFolderOrigin_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::newRow("relative, up one folder") << "../andere/b.htm";
+    QTest::newRow("file URL") << QUrl::fromLocalFile(m_root.filePath("andere/b.htm")).toString();
+}
+
+// A page that another one links to is never a local page with the engine's
+// universal access, and lies in the origin of its own folder; the pane
+// reports file URLs and walks back.
+void TestPageSafety::linkOpensInItsOwnFolderOrigin()
+{
+    QFETCH(QString, href);
+    QVERIFY(write(m_root.filePath("andere/b.htm"), "<!doctype html><title>B</title><p>Seite B</p>"));
+    QVERIFY(write(doc("weiter.htm"), "<!doctype html><body style=\"margin:0\"><a href=\"" + href.toUtf8()
+                                         + "\" style=\"display:block;height:100px\">weiter</a></body>"));
+    makePane(false);
+    QVERIFY(loadAndWait(doc("weiter.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->view()->focusProxy(), 5000);
+    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
+    clickInPage({50, 50});
+    QVERIFY(loaded.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(m_root.filePath("andere/b.htm")), 10000);
+    QCOMPARE(evaluate(m_pane->page(), "location.protocol").toString(), QStringLiteral("kalkora-seite:"));
+    QCOMPARE(evaluate(m_pane->page(), "location.host").toString(),
+             webpane::folderHost(QDir(m_root.filePath("andere")).canonicalPath()));
+    QCOMPARE(m_pane->title(), QStringLiteral("B"));
+    QVERIFY(m_pane->goBack());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(doc("weiter.htm")), 10000);
+    QCOMPARE(m_pane->title(), QStringLiteral("weiter.htm")); // no title of its own: named by its file
 }
 
 void TestPageSafety::documentsShowFromAnyFolder_data()
