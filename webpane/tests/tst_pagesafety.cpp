@@ -65,8 +65,16 @@ function shown(name, what) {
   if (what === 'up style') answer(name, getComputedStyle(document.querySelector('p')).color);
   if (what === 'own image') answer(name, document.getElementById('eigen').naturalWidth);
   if (what === 'up image') answer(name, document.getElementById('oben').naturalWidth);
+  if (what === 'up script') answer(name, window.obenSkript);
+  if (what === 'own font' || what === 'up font') {
+    document.fonts.load(what === 'own font' ? '12px Eigen' : '12px Oben')
+      .then(f => answer(name, f.length)).catch(e => answer(name, 'ERR ' + e));
+  }
 }
 )";
+
+// A font for the pages' own fonts, where the system has it.
+constexpr char someFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool saveImage(const QString &path, QColor colour)
 {
@@ -163,7 +171,15 @@ void TestPageSafety::initTestCase()
     QVERIFY(saveImage(root + "/bilder/x.png", Qt::red));
     QVERIFY(saveImage(root + "/bilder/y.png", Qt::red));
     QVERIFY(write(root + "/gemeinsam/stil.css", "p { color: rgb(4, 5, 6) }"));
-    QVERIFY(write(doc("stil.css"), "body { color: rgb(1, 2, 3) }"));
+    QVERIFY(write(doc("stil.css"), "body { color: rgb(1, 2, 3) }"
+                                   "@font-face { font-family: Eigen; src: url(eigen.ttf) }"
+                                   "@font-face { font-family: Oben; src: url(../schriften/oben.ttf) }"));
+    QVERIFY(write(root + "/gemeinsam/skript.js", "window.obenSkript = 'lief';"));
+    if (QFile::exists(QString::fromLatin1(someFont))) {
+        QVERIFY(QDir().mkpath(root + "/schriften"));
+        QVERIFY(QFile::copy(QString::fromLatin1(someFont), doc("eigen.ttf")));
+        QVERIFY(QFile::copy(QString::fromLatin1(someFont), root + "/schriften/oben.ttf"));
+    }
     QVERIFY(saveImage(doc("bild.png"), Qt::blue));
     QVERIFY(saveImage(doc("bild2.png"), Qt::blue));
     QVERIFY(write(doc("eigen.txt"), "EIGEN-OK"));
@@ -174,7 +190,8 @@ void TestPageSafety::initTestCase()
     QVERIFY(write(doc("seite.htm"),
                   QByteArray("<!doctype html><html><head><meta charset=\"utf-8\">"
                              "<link rel=\"stylesheet\" href=\"stil.css\">"
-                             "<link rel=\"stylesheet\" href=\"../gemeinsam/stil.css\"><script>")
+                             "<link rel=\"stylesheet\" href=\"../gemeinsam/stil.css\">"
+                             "<script src=\"../gemeinsam/skript.js\"></script><script>")
                       + probes
                       + "</script></head><body><p>Seite</p><img id=\"eigen\" src=\"bild.png\">"
                         "<img id=\"oben\" src=\"../bilder/x.png\"></body></html>"));
@@ -281,6 +298,9 @@ void TestPageSafety::pagesReadOnlyTheirFolder_data()
         row("shows stylesheet up one folder", "shown", "up style", "rgb(4, 5, 6)");
         row("shows own image", "shown", "own image", "4");
         row("shows image up one folder", "shown", "up image", "4");
+        row("runs script up one folder", "shown", "up script", "lief");
+        row("shows own font", "shown", "own font", "1");
+        row("shows font up one folder", "shown", "up font", "1");
     }
 }
 
@@ -300,6 +320,8 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
         QVERIFY(loadAndWait(doc("seite.htm")));
     }
     const QString name = QString::fromUtf8(QTest::currentDataTag());
+    if (url.endsWith(u" font") && !QFile::exists(QString::fromLatin1(someFont)))
+        QSKIP("no font to show here");
     evaluate(m_pane->page(), QStringLiteral("%1('%2', '%3')").arg(probe, name, url));
     QVariant result;
     QTRY_VERIFY_WITH_TIMEOUT((result = evaluate(m_pane->page(), QStringLiteral("results['%1']").arg(name))).isValid(),
