@@ -43,8 +43,9 @@ struct ConsoleMessage {
 bool isStartupNoise(const ConsoleMessage &message, bool openGlOff);
 
 // Sets the web engine up for what the programs show, local documents (served
-// through the page scheme, see pagescheme.h), with the drawing above, and keeps the start-up noise above off the terminal
-// unless KALKORA_DIAGNOSTICS asks for it; call it first thing in main(),
+// through the page scheme, see pagescheme.h), with the drawing above, and
+// keeps the start-up noise above off the terminal unless KALKORA_DIAGNOSTICS
+// asks for it; call it first thing in main(),
 // before the application object exists. The engine's sandbox stays as it is.
 void prepareEngine();
 

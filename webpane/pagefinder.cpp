@@ -1,8 +1,7 @@
 #include "pagefinder.h"
 
-#include "pagescheme.h"
-
 #include "findbar.h"
+#include "pagescheme.h"
 
 #include <QBoxLayout>
 #include <QShortcut>

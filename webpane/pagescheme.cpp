@@ -30,8 +30,8 @@ QByteArray pageSchemeName()
     return QByteArrayLiteral("kalkora-seite");
 }
 
-// Not a secure scheme: a secure page would have its remote http images in
-// blickel upgraded or blocked as mixed content. Not CORS-enabled: the
+// Not a secure scheme: the remote http images a page may show in blickel
+// would count as mixed content on a secure page. Not CORS-enabled: the
 // engine's handler of such a scheme would allow every origin, so reads
 // across folders would succeed; without it they fail, and a page reads (XHR,
 // frames) only in its own origin. Local access: images and stylesheets from
