@@ -1,6 +1,7 @@
 #include "pagefinder.h"
 
 #include "findbar.h"
+#include "pagescheme.h"
 #include "panekeys.h"
 
 #include <QBoxLayout>
@@ -78,7 +79,7 @@ void PageFinder::highlightWhenShown(const QString &text, const QUrl &target)
 // asked for the new one, and must neither take nor drop them.
 void PageFinder::highlightPending(bool loaded)
 {
-    m_shownDocument = loaded ? m_view.url().adjusted(QUrl::RemoveFragment) : QUrl();
+    m_shownDocument = loaded ? fileUrl(m_view.url()).adjusted(QUrl::RemoveFragment) : QUrl();
     if (!loaded || m_pending.isEmpty() || m_shownDocument != m_pendingDocument)
         return;
     find(std::exchange(m_pending, QString()), false);

@@ -2,6 +2,7 @@
 
 #include "guardedpage.h"
 #include "pagefinder.h"
+#include "pagescheme.h"
 #include "pagezoom.h"
 #include "pathtext.h"
 #include "printjob.h"
@@ -78,10 +79,16 @@ WebPane::~WebPane() = default;
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
-QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : m_view->url(); }
+QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : fileUrl(m_view->url()); }
 scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
 bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
-QString WebPane::title() const { return m_view->title(); }
+// A page without a title: the engine names it by its URL, for a file by its
+// name.
+QString WebPane::title() const
+{
+    const QString title = m_view->title();
+    return isPageUrl(QUrl(title)) ? url().fileName() : title;
+}
 
 void WebPane::showMessage(const QString &text)
 {
@@ -141,7 +148,7 @@ void WebPane::navigate(const QString &pathText)
     m_scenes->leave();
     m_stack->setCurrentWidget(m_view);
     m_requested = url;
-    m_view->load(url);
+    m_view->load(pageUrl(url));
 }
 
 void WebPane::openScene(const QUrl &scene)
@@ -154,11 +161,11 @@ void WebPane::openScene(const QUrl &scene)
 // one): the pane opens it instead, as a new entry of the history.
 void WebPane::openSceneLink(QWebEngineDownloadRequest *download)
 {
-    if (download->page() != page() || !download->url().isLocalFile()
-        || !isSceneFile(download->url().toLocalFile()))
+    const QUrl scene = fileUrl(download->url());
+    if (download->page() != page() || !scene.isLocalFile() || !isSceneFile(scene.toLocalFile()))
         return;
     download->cancel();
-    openScene(download->url());
+    openScene(scene);
 }
 
 // The engine moved to another entry of its history: a scene's entry shows the
