@@ -223,6 +223,13 @@ void LitePane::showScene(const Entry &entry, bool again)
 
 bool LitePane::step(int direction)
 {
+    // A page asked for but not shown yet is already the newest entry: Back
+    // right after a navigation returns to the page shown before it.
+    if (m_loadTimer.isActive() && m_scheduledKind == LoadKind::NewEntry) {
+        m_loadTimer.stop();
+        rememberScrollPosition();
+        addEntry(m_scheduled, isSceneFile(m_scheduled.toLocalFile()));
+    }
     const int target = m_current + direction;
     if (m_current < 0 || target < 0 || target >= int(m_history.size()))
         return false;

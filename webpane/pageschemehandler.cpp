@@ -1,8 +1,10 @@
 #include "pageschemehandler.h"
 
 #include "pagescheme.h"
+#include "pagesource.h"
 #include "requestpolicy.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 
@@ -29,7 +31,21 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    job->reply(contentTypeOf(fileUrl(url).toLocalFile()), content); // by the name the page asked for
+    QByteArray type = contentTypeOf(fileUrl(url).toLocalFile()); // by the name the page asked for
+    if (type != "text/html") {
+        job->reply(type, content);
+        return;
+    }
+    // A page that names no charset is read as the engine reads such a file
+    // from a file: URL: UTF-8 when its bytes are UTF-8, else by the engine's
+    // default, Windows-1252.
+    auto *page = new QBuffer(job);
+    page->setData(content->readAll());
+    page->open(QIODevice::ReadOnly);
+    delete content;
+    if (undeclaredCharset(page->data()) == "utf-8")
+        type += "; charset=utf-8";
+    job->reply(type, page);
 }
 
 } // namespace webpane

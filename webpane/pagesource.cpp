@@ -66,6 +66,18 @@ QString decodePage(const QByteArray &bytes)
     return ok ? legacy : QString::fromLatin1(bytes);
 }
 
+QByteArray undeclaredCharset(const QByteArray &bytes)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes); bom && bytes.size() >= 2
+        && (*bom != QStringConverter::Utf8 || bytes.startsWith("\xEF\xBB\xBF")))
+        return {};
+    if (!declaredCharset(bytes).isEmpty())
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes); // decoding happens here, as QString
+    return utf8.hasError() ? QByteArrayLiteral("windows-1252") : QByteArrayLiteral("utf-8");
+}
+
 PageSource readPage(const QString &path)
 {
     const LocalFile file = localFile(path);

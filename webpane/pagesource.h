@@ -16,6 +16,11 @@ QString declaredCharset(const QByteArray &bytes);
 // declares nothing is UTF-8 when its bytes are valid UTF-8, else Windows-1252.
 QString decodePage(const QByteArray &bytes);
 
+// The charset a page that names none is read in: "utf-8" when its bytes are
+// valid UTF-8, else "windows-1252"; empty when a byte order mark or a
+// declaration names it (then that one holds).
+QByteArray undeclaredCharset(const QByteArray &bytes);
+
 // The outcome of reading a page for the pane.
 struct PageSource {
     QString text;  // the page's text (empty when it could not be read)

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void emptyAnchorLoadsPageTop();
     void backAndForwardWalkTheHistory_data() { bothPanes(); }
     void backAndForwardWalkTheHistory();
+    void backRightAfterNavigateReturns_data();
+    void backRightAfterNavigateReturns();
     void backWithoutEarlierPageChangesNothing_data() { bothPanes(); }
     void backWithoutEarlierPageChangesNothing();
     void refreshShowsRewrittenFile_data() { bothPanes(); }
@@ -184,6 +186,29 @@ void TestWebPane::backAndForwardWalkTheHistory()
 
     QVERIFY(!p.pane().goForward());
     QCOMPARE(p.url().toLocalFile(), page("zweite.htm"));
+}
+
+// The light pane only: the engine has no entry to go back from until the
+// new page has committed (blickel, its user, has no Back button).
+void TestWebPane::backRightAfterNavigateReturns_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::newRow("lite") << PaneKind::Lite;
+}
+
+// The reader clicks Back at once, before the page asked for has shown: the
+// page shown before comes back, and Forward leads to the new one.
+void TestWebPane::backRightAfterNavigateReturns()
+{
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(page("erste.htm")));
+    p.pane().navigate(page("zweite.htm"));
+    QVERIFY(p.pane().goBack());
+    QTRY_COMPARE(p.url().toLocalFile(), page("erste.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Erste Seite"));
+    QVERIFY(p.pane().goForward());
+    QTRY_COMPARE(p.url().toLocalFile(), page("zweite.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Zweite Seite"));
 }
 
 void TestWebPane::backWithoutEarlierPageChangesNothing()
