@@ -78,14 +78,27 @@ litehtml::border_radiuses innerRadius(litehtml::border_radiuses r, const litehtm
     return r;
 }
 
-bool sameSides(const litehtml::borders &b)
+// The sides that show (a width and a style), when they are all solid lines of
+// one colour: then a rounded border is one ring, even when some sides are
+// missing (a column vector's round brackets are a left and a right border).
+// Null when nothing shows or the sides differ.
+const litehtml::border *alikeVisibleSides(const litehtml::borders &b)
 {
-    auto same = [&](const litehtml::border &x) {
-        return x.width == b.top.width && x.style == b.top.style && x.color.red == b.top.color.red
-            && x.color.green == b.top.color.green && x.color.blue == b.top.color.blue
-            && x.color.alpha == b.top.color.alpha;
-    };
-    return same(b.left) && same(b.right) && same(b.bottom);
+    const litehtml::border *first = nullptr;
+    for (const litehtml::border *side : {&b.top, &b.right, &b.bottom, &b.left}) {
+        if (side->width <= 0 || penStyle(side->style) == Qt::NoPen)
+            continue;
+        if (side->style != litehtml::border_style_solid)
+            return nullptr;
+        if (!first) {
+            first = side;
+            continue;
+        }
+        if (side->color.red != first->color.red || side->color.green != first->color.green
+            || side->color.blue != first->color.blue || side->color.alpha != first->color.alpha)
+            return nullptr;
+    }
+    return first;
 }
 
 // One side of a border as the trapezoid between the outer and inner box.
@@ -387,12 +400,21 @@ void LiteContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
     const QRectF inner = outer.adjusted(borders.left.width, borders.top.width, -borders.right.width,
                                         -borders.bottom.width);
     painter.save();
-    if (hasRadius(borders.radius) && sameSides(borders) && penStyle(borders.top.style) == Qt::SolidLine) {
+    const litehtml::border *ringSide = hasRadius(borders.radius) ? alikeVisibleSides(borders) : nullptr;
+    if (ringSide) {
         painter.setRenderHint(QPainter::Antialiasing);
+        // Sides that do not show count as width 0 for the inner curve.
+        litehtml::borders shown = borders;
+        for (litehtml::border *side : {&shown.top, &shown.right, &shown.bottom, &shown.left}) {
+            if (penStyle(side->style) == Qt::NoPen)
+                side->width = 0;
+        }
+        const QRectF shownInner = outer.adjusted(shown.left.width, shown.top.width, -shown.right.width,
+                                                 -shown.bottom.width);
         QPainterPath ring = roundedRect(outer, borders.radius);
-        ring.addPath(roundedRect(inner, innerRadius(borders.radius, borders)));
+        ring.addPath(roundedRect(shownInner, innerRadius(borders.radius, shown)));
         ring.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(ring, toColor(borders.top.color));
+        painter.fillPath(ring, toColor(ringSide->color));
         painter.restore();
         return;
     }

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void mapsCssFontsAndBorders();
 
     void drawsBorderWhereCssPutsIt();
+    void roundsBracketBorders();
     void drawsSvgImage();
     void drawsFractionBarBetweenNumeratorAndDenominator();
     void drawsListMarkers_data();
@@ -243,6 +244,24 @@ void TestLitePane::drawsBorderWhereCssPutsIt()
     QCOMPARE(image.pixelColor(60, 40), QColor(Qt::white));   // inside
     QCOMPARE(image.pixelColor(5, 40), QColor(Qt::white));    // the margin outside
     QCOMPARE(image.pixelColor(60, 80), QColor(Qt::white));   // no bottom border
+}
+
+// A column vector's brackets: left and right borders only, with a radius.
+// They curve at the corners like "(" and ")" and do not stand straight
+// like a determinant's bars.
+void TestLitePane::roundsBracketBorders()
+{
+    QVERIFY(writeFile(page("klammer.htm"),
+                      "<html><body style=\"margin:0; padding:10px\"><div style=\"width:100px; height:100px;"
+                      " border-left:6px solid rgb(255,0,0); border-right:6px solid rgb(255,0,0);"
+                      " border-radius:30px\"></div></body></html>"));
+    QVERIFY(loadAndWait(page("klammer.htm")));
+    const QImage image = shot();
+    QCOMPARE(image.pixelColor(12, 60), QColor(255, 0, 0));  // the left bracket's middle
+    QCOMPARE(image.pixelColor(119, 60), QColor(255, 0, 0)); // the right bracket's middle
+    QCOMPARE(image.pixelColor(12, 11), QColor(Qt::white)); // its corners curve inwards
+    QCOMPARE(image.pixelColor(120, 108), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(60, 60), QColor(Qt::white));  // inside
 }
 
 void TestLitePane::drawsSvgImage()
