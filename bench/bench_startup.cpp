@@ -1,15 +1,15 @@
 // How quickly formora is ready: from the start of main() to the window shown
 // with its tree and index filled, and to the start page loaded in the real
-// page pane. Run from the folder that holds Formel/ (content/), e.g.
+// page pane (the light one, as in the program). Run from the folder that
+// holds Formel/ (content/), e.g.
 //   cd content && QT_QPA_PLATFORM=offscreen ../build/bench/bench_startup [runs]
-// Each run starts the program's window anew in this process; the first run
-// also pays for starting the web engine.
+// Each run starts the program's window anew in this process.
 
 #include "enginesetup.h"
 #include "formoraprofile.h"
 #include "translations.h"
+#include "litepane.h"
 #include "viewerwindow.h"
-#include "webpane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,8 +31,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const qint64 before = run == 0 ? sinceMain.elapsed() : 0;
-        auto *pane = new webpane::WebPane;
-        QSignalSpy loaded(pane, &webpane::WebPane::loadFinished);
+        auto *pane = new webpane::LitePane;
+        QSignalSpy loaded(pane, &webpane::LitePane::loadFinished);
         viewer::ViewerWindow window(formoraProfile(), *pane);
         window.load(QString());
         window.showCentred();

@@ -7,7 +7,7 @@
 #include "viewerwindow.h"
 
 #include "enginesetup.h"
-#include "webpane.h"
+#include "litepane.h"
 
 #include <QApplication>
 
@@ -20,8 +20,9 @@ int runViewer(const ViewerProfile &profile, int argc, char **argv)
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(icons::closedBook());
 
-    // The viewers' pages need no network at all.
-    auto *pane = new webpane::WebPane(nullptr, webpane::PaneOptions{.remoteContent = false});
+    // The viewers show their own pages: no scripts, no network, so they are
+    // drawn in the program's own process, without a web engine.
+    auto *pane = new webpane::LitePane;
     ViewerWindow window(profile, *pane);
     window.load(commandLineText(QCoreApplication::arguments()));
     window.showCentred();

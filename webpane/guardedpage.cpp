@@ -1,6 +1,8 @@
 #include "guardedpage.h"
 
 #include "consoletext.h"
+#include "pagescheme.h"
+#include "pageschemehandler.h"
 #include "requestguard.h"
 #include "requestpolicy.h"
 #include "scriptdialog.h"
@@ -8,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -39,6 +42,7 @@ GuardedPage::GuardedPage(const PaneOptions &options, QObject *parent)
     : QWebEnginePage(parent), m_options(options), m_guard(new RequestGuard(options, this))
 {
     setUrlRequestInterceptor(m_guard);
+    servePageScheme();
     settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     hideActionsThatDoNothingHere();
@@ -46,6 +50,15 @@ GuardedPage::GuardedPage(const PaneOptions &options, QObject *parent)
         m_dialogsShown = 0;
         m_dialogsSilenced = false;
     });
+}
+
+// Local documents come through the page scheme; its handler belongs to the
+// profile, which all panes of the program share.
+void GuardedPage::servePageScheme()
+{
+    QWebEngineProfile *shared = profile();
+    if (!shared->urlSchemeHandler(pageSchemeName()))
+        shared->installUrlSchemeHandler(pageSchemeName(), new PageSchemeHandler(shared));
 }
 
 // The pane has one page and no downloads or developer tools: entries that
@@ -71,6 +84,8 @@ bool GuardedPage::followedByReader() const
 
 bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
+    if (url.scheme() == QLatin1String(pageSchemeName()))
+        return acceptLocalFile(fileUrl(url), isMainFrame);
     if (url.isLocalFile())
         return acceptLocalFile(url, isMainFrame);
     if (isInlineScheme(url))

@@ -39,6 +39,7 @@ protected:
                                   const QString &sourceID) override;
 
 private:
+    void servePageScheme();
     bool acceptLocalFile(const QUrl &url, bool isMainFrame);
     void openInOtherProgram(const QUrl &url);
     bool followedByReader() const;

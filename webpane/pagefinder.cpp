@@ -1,6 +1,8 @@
 #include "pagefinder.h"
 
 #include "findbar.h"
+#include "pagescheme.h"
+#include "panekeys.h"
 
 #include <QBoxLayout>
 #include <QShortcut>
@@ -9,18 +11,6 @@
 #include <QWebEngineView>
 
 namespace webpane {
-
-namespace {
-
-QShortcut *paneKey(QWidget &pane, const QKeySequence &keys, const char *name)
-{
-    auto *shortcut = new QShortcut(keys, &pane);
-    shortcut->setObjectName(QLatin1String(name));
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    return shortcut;
-}
-
-} // namespace
 
 PageFinder::PageFinder(QWidget &pane, QWebEngineView &view, QBoxLayout &column)
     : QObject(&pane)
@@ -33,13 +23,8 @@ PageFinder::PageFinder(QWidget &pane, QWebEngineView &view, QBoxLayout &column)
     connect(m_bar, &FindBar::closeRequested, this, &PageFinder::closeBar);
     connect(&view, &QWebEngineView::loadFinished, this, &PageFinder::highlightPending);
 
-    connect(paneKey(pane, QKeySequence::Find, "findKey"), &QShortcut::activated, this, &PageFinder::openBar);
-    connect(paneKey(pane, Qt::Key_F3, "findNextKey"), &QShortcut::activated, this, &PageFinder::findNext);
-    connect(paneKey(pane, Qt::SHIFT | Qt::Key_F3, "findPreviousKey"), &QShortcut::activated, this,
-            &PageFinder::findPrevious);
-    m_closeKey = paneKey(pane, Qt::Key_Escape, "findCloseKey");
-    m_closeKey->setEnabled(false); // Esc belongs to the page while the bar is closed
-    connect(m_closeKey, &QShortcut::activated, this, &PageFinder::closeBar);
+    m_closeKey = addFindKeys(pane, this, [this] { openBar(); }, [this] { findNext(); }, [this] { findPrevious(); },
+                             [this] { closeBar(); });
 }
 
 void PageFinder::openBar()
@@ -94,7 +79,7 @@ void PageFinder::highlightWhenShown(const QString &text, const QUrl &target)
 // asked for the new one, and must neither take nor drop them.
 void PageFinder::highlightPending(bool loaded)
 {
-    m_shownDocument = loaded ? m_view.url().adjusted(QUrl::RemoveFragment) : QUrl();
+    m_shownDocument = loaded ? fileUrl(m_view.url()).adjusted(QUrl::RemoveFragment) : QUrl();
     if (!loaded || m_pending.isEmpty() || m_shownDocument != m_pendingDocument)
         return;
     find(std::exchange(m_pending, QString()), false);

@@ -1,37 +1,20 @@
 #include "pagezoom.h"
 
+#include "panekeys.h"
 #include "zoomsteps.h"
 
 #include <QChildEvent>
-#include <QShortcut>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
 namespace webpane {
-
-namespace {
-
-void addPaneKey(QWidget &pane, const QKeySequence &keys, const char *name, QObject *receiver,
-                void (PageZoom::*action)())
-{
-    auto *shortcut = new QShortcut(keys, &pane);
-    shortcut->setObjectName(QLatin1String(name));
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, receiver,
-                     [receiver, action] { (static_cast<PageZoom *>(receiver)->*action)(); });
-}
-
-} // namespace
 
 PageZoom::PageZoom(QWidget &pane, QWebEngineView &view)
     : QObject(&pane)
     , m_view(view)
     , m_factor(defaultZoom)
 {
-    addPaneKey(pane, Qt::CTRL | Qt::Key_Plus, "zoomInKey", this, &PageZoom::zoomIn);
-    addPaneKey(pane, Qt::CTRL | Qt::Key_Equal, "zoomInKey2", this, &PageZoom::zoomIn); // "+" shifted on "="
-    addPaneKey(pane, Qt::CTRL | Qt::Key_Minus, "zoomOutKey", this, &PageZoom::zoomOut);
-    addPaneKey(pane, Qt::CTRL | Qt::Key_0, "zoomResetKey", this, &PageZoom::resetZoom);
+    addZoomKeys(pane, this, [this] { zoomIn(); }, [this] { zoomOut(); }, [this] { resetZoom(); });
 
     // The engine forgets the zoom on a new page: it is given again.
     connect(&view, &QWebEngineView::loadStarted, this, &PageZoom::applyFactor);
@@ -74,11 +57,10 @@ bool PageZoom::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
-            // One step for each notch of a wheel; a touchpad's small turns add up.
-            m_wheelTurn += wheel->angleDelta().y();
-            for (; m_wheelTurn >= QWheelEvent::DefaultDeltasPerStep; m_wheelTurn -= QWheelEvent::DefaultDeltasPerStep)
+            const int steps = wheelZoomSteps(m_wheelTurn, wheel->angleDelta().y());
+            for (int i = 0; i < steps; ++i)
                 zoomIn();
-            for (; m_wheelTurn <= -QWheelEvent::DefaultDeltasPerStep; m_wheelTurn += QWheelEvent::DefaultDeltasPerStep)
+            for (int i = 0; i > steps; --i)
                 zoomOut();
             return true;
         }

@@ -1,5 +1,7 @@
 #include "requestguard.h"
 
+#include "pagescheme.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,8 +46,15 @@ RequestGuard::RequestGuard(const PaneOptions &options, QObject *parent)
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!mayLoad(info.firstPartyUrl(), info.requestUrl(), requestKindOf(info.resourceType())))
+    const RequestKind kind = requestKindOf(info.resourceType());
+    const QUrl url = info.requestUrl();
+    if (!mayLoad(fileUrl(info.firstPartyUrl()), fileUrl(url), kind)) {
         info.block(true);
+        return;
+    }
+    const QUrl served = servedUrl(url, info.initiator(), kind);
+    if (served != url)
+        info.redirect(served);
 }
 
 bool RequestGuard::mayLoad(const QUrl &page, const QUrl &url, RequestKind kind) const

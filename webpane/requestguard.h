@@ -8,7 +8,8 @@
 namespace webpane {
 
 // Stops every request of a page that the request policy refuses, before the
-// engine opens anything.
+// engine opens anything, and sends local files to where pagescheme.h says
+// they are served.
 class RequestGuard final : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:

@@ -2,8 +2,10 @@
 
 #include "guardedpage.h"
 #include "pagefinder.h"
+#include "pagescheme.h"
 #include "pagezoom.h"
 #include "pathtext.h"
+#include "printjob.h"
 #include "requestpolicy.h"
 #include "sceneentry.h"
 #include "scenepages.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPageLayout>
-#include <QProcess>
 #include <QShortcut>
 #include <QPrinterInfo>
 #include <QStackedLayout>
@@ -52,6 +53,8 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     m_finder = new PageFinder(*this, *m_view, *m_column);
     m_zoom = new PageZoom(*this, *m_view);
     addHistoryKeys();
+    m_printJob = new PrintJob(this);
+    connect(m_printJob, &PrintJob::finished, this, &WebPane::finishPrinting);
     connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
     connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &WebPane::openSceneLink);
 }
@@ -76,10 +79,16 @@ WebPane::~WebPane() = default;
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
-QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : m_view->url(); }
+QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : fileUrl(m_view->url()); }
 scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
 bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
-QString WebPane::title() const { return m_view->title(); }
+// A page without a title: the engine names it by its URL, for a file by its
+// name.
+QString WebPane::title() const
+{
+    const QString title = m_view->title();
+    return isPageUrl(QUrl(title)) ? url().fileName() : title;
+}
 
 void WebPane::showMessage(const QString &text)
 {
@@ -139,7 +148,7 @@ void WebPane::navigate(const QString &pathText)
     m_scenes->leave();
     m_stack->setCurrentWidget(m_view);
     m_requested = url;
-    m_view->load(url);
+    m_view->load(pageUrl(url));
 }
 
 void WebPane::openScene(const QUrl &scene)
@@ -152,11 +161,11 @@ void WebPane::openScene(const QUrl &scene)
 // one): the pane opens it instead, as a new entry of the history.
 void WebPane::openSceneLink(QWebEngineDownloadRequest *download)
 {
-    if (download->page() != page() || !download->url().isLocalFile()
-        || !isSceneFile(download->url().toLocalFile()))
+    const QUrl scene = fileUrl(download->url());
+    if (download->page() != page() || !scene.isLocalFile() || !isSceneFile(scene.toLocalFile()))
         return;
     download->cancel();
-    openScene(download->url());
+    openScene(scene);
 }
 
 // The engine moved to another entry of its history: a scene's entry shows the
@@ -198,9 +207,7 @@ void WebPane::refresh()
 }
 
 // The page goes to the printer as PDF, so text and formulas stay sharp (a
-// printer-sized raster of the page would not). The print server takes the
-// PDF through lp, started with an argument list and fed on its standard
-// input; the job's name is the page's title.
+// printer-sized raster of the page would not); the print job hands it on.
 bool WebPane::print()
 {
     if (m_printing || url().isEmpty())
@@ -209,8 +216,7 @@ bool WebPane::print()
     if (printer.isNull())
         return false;
 
-    const QPageLayout layout(printer.defaultPageSize(), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout = PrintJob::pageLayout(printer);
     if (isShowingScene()) {
         const QByteArray pdf = m_scenes->pdf(layout);
         if (pdf.isEmpty())
@@ -234,21 +240,8 @@ bool WebPane::print()
 void WebPane::sendToPrinter(const QString &printer, const QByteArray &pdf)
 {
     const QString title = this->title().isEmpty() ? url().fileName() : this->title();
-    auto *lp = new QProcess(this);
-    connect(lp, &QProcess::finished, this, [this, lp](int exitCode, QProcess::ExitStatus status) {
-        lp->deleteLater();
-        finishPrinting(status == QProcess::NormalExit && exitCode == 0);
-    });
-    connect(lp, &QProcess::errorOccurred, this, [this, lp](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // a crash or a broken pipe ends in finished() as well
-        lp->deleteLater();
+    if (!m_printJob->sendPdf(printer, title, pdf))
         finishPrinting(false);
-    });
-    lp->setStandardOutputFile(QProcess::nullDevice());
-    lp->start(QStringLiteral("lp"), {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, QStringLiteral("--"), QStringLiteral("-")});
-    lp->write(pdf);
-    lp->closeWriteChannel();
 }
 
 void WebPane::finishPrinting(bool success)

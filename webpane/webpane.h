@@ -9,7 +9,6 @@
 #include <memory>
 
 class QLabel;
-class QProcess;
 class QStackedLayout;
 class QVBoxLayout;
 class QWebEngineDownloadRequest;
@@ -25,6 +24,7 @@ namespace webpane {
 
 class PageFinder;
 class PageZoom;
+class PrintJob;
 class ScenePages;
 
 // The page pane over Qt WebEngine: the only class that touches the engine.
@@ -102,6 +102,7 @@ private:
     PageFinder *m_finder = nullptr;
     PageZoom *m_zoom = nullptr;
     std::unique_ptr<ScenePages> m_scenes; // scenes shown in place of pages
+    PrintJob *m_printJob = nullptr;
     bool m_printing = false;
 };
 

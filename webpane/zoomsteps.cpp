@@ -1,5 +1,7 @@
 #include "zoomsteps.h"
 
+#include <QWheelEvent>
+
 #include <algorithm>
 #include <array>
 
@@ -25,6 +27,15 @@ double zoomedOut(double factor)
     const auto next = std::find_if(steps.rbegin(), steps.rend(),
                                    [factor](double step) { return step < factor - tolerance; });
     return next == steps.rend() ? steps.front() : *next;
+}
+
+int wheelZoomSteps(int &turn, int angleDelta)
+{
+    constexpr int notch = QWheelEvent::DefaultDeltasPerStep;
+    turn += angleDelta;
+    const int steps = turn / notch; // rounds towards zero, keeping the rest's sign
+    turn -= steps * notch;
+    return steps;
 }
 
 } // namespace webpane

@@ -1,7 +1,8 @@
 // The bundled sample pages below content/: every page and anchor that a
 // program's tree and index open exists, letter case included, every bundled
 // page is opened by something, and every page is a small, self-contained,
-// well-formed German page whose own links lead somewhere.
+// well-formed German page whose own links and pictures lead somewhere; every
+// drawing is a stand-alone SVG file that a page shows.
 
 #include "formoraprofile.h"
 #include "ratgeboprofile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTest>
@@ -28,6 +30,9 @@ struct Page {
     QSet<QString> anchors; // every id, and every name of an <a>
     QStringList duplicateIds;
     QStringList links; // href and src values
+    QStringList images; // src values of <img>
+    QStringList imagesWithoutAlt;
+    int inlineDrawings = 0; // <svg> elements in the page itself
     QStringList scripts;
 };
 
@@ -60,6 +65,14 @@ Page readPage(const QDir &folder, const QString &fileName)
             page.charset = attributes.value(QLatin1StringView("charset")).toString();
         if (element == u"script")
             page.scripts << QStringLiteral("<script>");
+        if (element == u"svg")
+            ++page.inlineDrawings;
+        if (element == u"img") {
+            const QString source = attributes.value(QLatin1StringView("src")).toString();
+            page.images << source;
+            if (attributes.value(QLatin1StringView("alt")).trimmed().isEmpty())
+                page.imagesWithoutAlt << source;
+        }
         for (const QXmlStreamAttribute &attribute : attributes) {
             if (attribute.name().startsWith(u"on"))
                 page.scripts << attribute.name().toString();
@@ -143,6 +156,8 @@ private Q_SLOTS:
     void everyPageIsUsed();
     void pagesAreSmallValidGermanPages_data();
     void pagesAreSmallValidGermanPages();
+    void drawingsAreStandAloneSvgFilesShownByAPage_data();
+    void drawingsAreStandAloneSvgFilesShownByAPage();
     void formulaPagesLinkToAndFromTheStartPage();
     void primeTableHoldsExactlyThePrimesUpTo1000();
 };
@@ -220,6 +235,10 @@ void TestContent::pagesAreSmallValidGermanPages()
     QVERIFY2(QFileInfo(dir.filePath(fileName)).size() <= 80 * 1024, "larger than 80 KB");
     QCOMPARE(page.scripts, QStringList());
     QCOMPARE(page.duplicateIds, QStringList());
+    // Drawings are pictures of their own, each with a text for those who
+    // cannot see it (and for panes that cannot draw inline SVG).
+    QCOMPARE(page.inlineDrawings, 0);
+    QCOMPARE(page.imagesWithoutAlt, QStringList());
 
     // Links stay inside the folder and lead to existing files and anchors.
     for (const QString &link : page.links) {
@@ -242,6 +261,48 @@ void TestContent::pagesAreSmallValidGermanPages()
             QVERIFY2(linked.anchors.contains(url.fragment()), qPrintable(link));
         }
     }
+}
+
+void TestContent::drawingsAreStandAloneSvgFilesShownByAPage_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("fileName");
+    for (const Program &program : programs()) {
+        const QStringList drawings = folderOf(program.folder).entryList({QStringLiteral("*.svg")});
+        QVERIFY2(!drawings.isEmpty(), program.name);
+        for (const QString &fileName : drawings)
+            QTest::addRow("%s %s", qPrintable(program.folder), qPrintable(fileName)) << program.folder << fileName;
+    }
+}
+
+// A drawing is well-formed SVG that needs nothing of the page that shows it
+// (own namespace and size), its file name is plain lowercase ASCII, and some
+// page of its folder shows it.
+void TestContent::drawingsAreStandAloneSvgFilesShownByAPage()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    const QDir dir = folderOf(folder);
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*\\.svg$"));
+    QVERIFY2(plainName.match(fileName).hasMatch(), qPrintable(fileName));
+
+    QFile file(dir.filePath(fileName));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QXmlStreamReader xml(&file);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), u"svg");
+    QCOMPARE(xml.namespaceUri(), u"http://www.w3.org/2000/svg");
+    const QXmlStreamAttributes root = xml.attributes();
+    for (const char *attribute : {"width", "height", "viewBox"})
+        QVERIFY2(!root.value(QLatin1StringView(attribute)).isEmpty(), attribute);
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString())));
+
+    bool shown = false;
+    for (const QString &page : dir.entryList({QStringLiteral("*.htm")}))
+        shown = shown || readPage(dir, page).images.contains(fileName);
+    QVERIFY2(shown, "no page shows it");
 }
 
 // The start page leads to every page of the collection, and every page leads back.

@@ -1,13 +1,16 @@
-// The bundled pages as the page pane lays them out: in a narrow pane the
-// drawings go below their section's text instead of squeezing it beside
-// them, a root's bar runs above all of its radicand, and on a dark desktop
-// the pages are dark with light text.
+// The bundled pages as the page pane lays them out: every drawing is drawn,
+// in a narrow pane the drawings go below their section's text instead of
+// squeezing it beside them, a root's bar runs above all of its radicand, and
+// on a dark desktop the pages are dark with light text.
 
 #include "pagetesting.h"
 #include "webpane.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <memory>
 
 using namespace pagetesting;
 
@@ -24,6 +27,8 @@ public:
 private Q_SLOTS:
     void drawingsGoBelowTheTextInANarrowPane_data();
     void drawingsGoBelowTheTextInANarrowPane();
+    void everyDrawingIsDrawn_data();
+    void everyDrawingIsDrawn();
     void rootBarRunsAboveTheRadicand_data();
     void rootBarRunsAboveTheRadicand();
     void darkDesktopGetsDarkPages_data();
@@ -31,6 +36,8 @@ private Q_SLOTS:
 
 private:
     bool show(webpane::WebPane &pane, const QString &page, int width);
+
+    std::unique_ptr<webpane::WebPane> m_pane; // one pane for the many pages of a table
 };
 
 namespace {
@@ -40,10 +47,21 @@ QString contentPage(const QString &name)
     return QDir(QStringLiteral(KALKORA_CONTENT_DIR)).filePath(name);
 }
 
+// The drawings shown (a page holds a second copy of each for narrow panes,
+// and shows one of the two).
+const QString shownDrawings = QStringLiteral(R"(
+    [...document.querySelectorAll('img.bild')].filter(img => img.getClientRects().length > 0))");
+
+const QString shownDrawingCount = shownDrawings + QStringLiteral(".length");
+
+// The pictures of the page that could not be read, by their file names.
+const QString brokenDrawings = QStringLiteral(R"(
+    [...document.querySelectorAll('img')].filter(img => !img.complete || img.naturalWidth === 0)
+        .map(img => img.getAttribute('src')).join(' '))");
+
 // Drawings whose section has text beside them: some text of the section
 // shares lines with the drawing.
-const QString drawingsBesideText = QStringLiteral(R"(
-    [...document.querySelectorAll('svg.bild')].filter(svg => {
+const QString drawingsBesideText = shownDrawings + QStringLiteral(R"(.filter(svg => {
         const d = svg.getBoundingClientRect();
         return [...svg.closest('section').querySelectorAll('p, h3, ul, table')].some(e => {
             const r = e.getBoundingClientRect();
@@ -51,8 +69,7 @@ const QString drawingsBesideText = QStringLiteral(R"(
         });
     }).length)");
 
-const QString drawingsAboveText = QStringLiteral(R"(
-    [...document.querySelectorAll('svg.bild')].filter(svg => {
+const QString drawingsAboveText = shownDrawings + QStringLiteral(R"(.filter(svg => {
         const d = svg.getBoundingClientRect();
         return [...svg.closest('section').querySelectorAll('p, h3, ul, table')].some(
             e => e.getBoundingClientRect().top >= d.bottom - 1);
@@ -101,11 +118,37 @@ void TestContentLayout::drawingsGoBelowTheTextInANarrowPane()
     webpane::WebPane pane;
     QVERIFY(show(pane, page, 1100));
     QTRY_VERIFY(evaluate(pane.page(), drawingsBesideText).toInt() > 0); // wide: beside the text
+    const int drawings = evaluate(pane.page(), shownDrawingCount).toInt();
 
     pane.resize(400, 700);
     QTRY_COMPARE(evaluate(pane.page(), QStringLiteral("window.innerWidth")).toInt(), 400);
+    QCOMPARE(evaluate(pane.page(), shownDrawingCount).toInt(), drawings); // each once, none lost
     QCOMPARE(evaluate(pane.page(), drawingsBesideText).toInt(), 0);
     QCOMPARE(evaluate(pane.page(), drawingsAboveText).toInt(), 0);
+}
+
+void TestContentLayout::everyDrawingIsDrawn_data()
+{
+    QTest::addColumn<QString>("page");
+    const QDir content(QStringLiteral(KALKORA_CONTENT_DIR));
+    for (const QString &folder : QStringList{QStringLiteral("Formel"), QStringLiteral("HTML")}) {
+        for (const QString &fileName : QDir(content.filePath(folder)).entryList({QStringLiteral("*.htm")})) {
+            QFile file(content.filePath(folder + u'/' + fileName));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("<img "))
+                QTest::newRow(qPrintable(fileName)) << folder + u'/' + fileName;
+        }
+    }
+}
+
+// The engine reads every drawing of the page as a picture (a file it cannot
+// take for SVG, say without its namespace, stays empty).
+void TestContentLayout::everyDrawingIsDrawn()
+{
+    QFETCH(QString, page);
+    if (!m_pane)
+        m_pane = std::make_unique<webpane::WebPane>();
+    QVERIFY(show(*m_pane, page, 900));
+    QTRY_COMPARE(evaluate(m_pane->page(), brokenDrawings).toString(), QString());
 }
 
 void TestContentLayout::rootBarRunsAboveTheRadicand_data()

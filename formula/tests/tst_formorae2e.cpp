@@ -1,12 +1,13 @@
-// formora over the real page pane and the bundled pages: the start page, a
+// formora over its real page pane (the light one) and the bundled pages: the start page, a
 // topic at its anchor, and Back; the full-text search from typing to the
 // word highlighted in its section.
 
 #include "formoraprofile.h"
-#include "pagefinder.h"
-#include "pagetesting.h"
+#include "litefinder.h"
+#include "litepageview.h"
+#include "litepane.h"
+#include "litetesting.h"
 #include "viewerwindow.h"
-#include "webpane.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -16,13 +17,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace pagetesting;
+using namespace litetesting;
 
 class TestFormoraPages final : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -47,7 +46,7 @@ void TestFormoraPages::cleanupTestCase()
 
 void TestFormoraPages::topicAtItsAnchorAndBack()
 {
-    auto *pane = new webpane::WebPane;
+    auto *pane = new webpane::LitePane;
     viewer::ViewerWindow window(formoraProfile(), *pane);
     window.load(QString());
     window.showCentred();
@@ -56,7 +55,7 @@ void TestFormoraPages::topicAtItsAnchorAndBack()
     const QDir content(QStringLiteral(KALKORA_CONTENT_DIR));
     const QUrl start = QUrl::fromLocalFile(content.filePath(QStringLiteral("Formel/formora0.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), start, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("Formelsammlung")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("Formelsammlung")), 15000);
 
     auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     const auto found = tree->findItems(QStringLiteral("Kreis"), Qt::MatchExactly | Qt::MatchRecursive);
@@ -67,12 +66,11 @@ void TestFormoraPages::topicAtItsAnchorAndBack()
     QTRY_COMPARE_WITH_TIMEOUT(pane->url().toLocalFile(), content.filePath(QStringLiteral("Formel/figuren.htm")),
                               15000);
     QCOMPARE(pane->url().fragment(), QStringLiteral("kreis"));
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("Alle Punkte des Kreises")), 15000);
-    // Shown at the anchor: scrolled down until the heading stands in the view.
-    const QString headingInView = QStringLiteral(
-        "(() => { const r = document.getElementById('kreis').getBoundingClientRect();"
-        " return window.scrollY > 0 && r.top >= 0 && r.top < window.innerHeight; })()");
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane->page(), headingInView).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("Alle Punkte des Kreises")), 15000);
+    // Shown at the anchor: scrolled down until the section's heading stands
+    // at the top of the view.
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->scrollY() > 0, 10000);
+    QCOMPARE(firstWordInView(*pane->view()), QStringLiteral("Kreis"));
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), start, 15000);
@@ -103,7 +101,7 @@ QStringList rows(const QListWidget *list)
 
 void TestFormoraPages::searchFindsHeronAndOpensItsSection()
 {
-    auto *pane = new webpane::WebPane;
+    auto *pane = new webpane::LitePane;
     viewer::ViewerWindow window(formoraProfile(), *pane);
     window.load(QString());
     window.showCentred();
@@ -119,14 +117,12 @@ void TestFormoraPages::searchFindsHeronAndOpensItsSection()
     QTRY_COMPARE_WITH_TIMEOUT(pane->url().toLocalFile(), content.filePath(QStringLiteral("Formel/figuren.htm")),
                               15000);
     QCOMPARE(pane->url().fragment(), QStringLiteral("dreieck"));
-    // The engine's find has highlighted the word, its first match current,
-    // and the page stands where it is: the heading above it is in view.
+    // The pane's find has marked the word, its first match current, and
+    // the page stands where it is: the heading above it is in view.
     QTRY_VERIFY_WITH_TIMEOUT(pane->finder().matchCount() >= 1, 15000);
     QCOMPARE(pane->finder().currentMatch(), 1);
-    const QString headingInView = QStringLiteral(
-        "(() => { const h = [...document.querySelectorAll('h3')].find(e => e.textContent.includes('Heron'));"
-        " const r = h.getBoundingClientRect(); return window.scrollY > 0 && r.top >= 0 && r.top < window.innerHeight; })()");
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane->page(), headingInView).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->scrollY() > 0, 10000);
+    QVERIFY(phraseInView(*pane->view(), {QStringLiteral("Formel"), QStringLiteral("des"), QStringLiteral("Heron")}));
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url().fileName(), QStringLiteral("formora0.htm"), 15000);
@@ -134,7 +130,7 @@ void TestFormoraPages::searchFindsHeronAndOpensItsSection()
 
 void TestFormoraPages::searchWithoutHitSaysSo()
 {
-    auto *pane = new webpane::WebPane;
+    auto *pane = new webpane::LitePane;
     viewer::ViewerWindow window(formoraProfile(), *pane);
     window.load(QString());
     window.showCentred();

@@ -1,10 +1,11 @@
-// ratgebo over the real page pane and the bundled pages: the start page, a
+// ratgebo over its real page pane (the light one) and the bundled pages: the start page, a
 // topic from the tree and Back, a keyword at its anchor, the manual.
 
-#include "pagetesting.h"
+#include "litepageview.h"
+#include "litepane.h"
+#include "litetesting.h"
 #include "ratgeboprofile.h"
 #include "viewerwindow.h"
-#include "webpane.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -13,13 +14,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace pagetesting;
-
 class TestRatgeboPages final : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -42,7 +39,7 @@ void TestRatgeboPages::cleanupTestCase()
 
 void TestRatgeboPages::topicKeywordAndManual()
 {
-    auto *pane = new webpane::WebPane;
+    auto *pane = new webpane::LitePane;
     viewer::ViewerWindow window(ratgeboProfile(), *pane);
     window.load(QStringLiteral("hilfe5.htm")); // ignored
     window.showCentred();
@@ -52,7 +49,7 @@ void TestRatgeboPages::topicKeywordAndManual()
     const auto page = [&](const char *name) { return content.filePath(QLatin1String(name)); };
     const QUrl start = QUrl::fromLocalFile(page("HTML/hilfe0.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), start, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("Tipps und Hinweise")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("Tipps und Hinweise")), 15000);
 
     // A topic of the tree: the top of its page.
     auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
@@ -61,7 +58,7 @@ void TestRatgeboPages::topicKeywordAndManual()
     tree->scrollToItem(found.first());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), QUrl::fromLocalFile(page("HTML/hilfe16.htm")), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("Normale")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("Normale")), 15000);
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), start, 15000);
@@ -72,15 +69,13 @@ void TestRatgeboPages::topicKeywordAndManual()
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command4")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url().toLocalFile(), page("HTML/hilfe34.htm"), 15000);
     QCOMPARE(pane->url().fragment(), QStringLiteral("potenz"));
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("gebrochene")), 15000);
-    const QString headingInView = QStringLiteral(
-        "(() => { const r = document.getElementById('potenz').getBoundingClientRect();"
-        " return window.scrollY > 0 && r.top >= 0 && r.top < window.innerHeight; })()");
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane->page(), headingInView).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("gebrochene")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->scrollY() > 0, 10000);
+    QCOMPARE(litetesting::firstWordInView(*pane->view()), QStringLiteral("Potenzen"));
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane->url(), QUrl::fromLocalFile(page("HTML/buch.htm")), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(pane->page()).contains(QStringLiteral("Handbuch")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->plainText().contains(QStringLiteral("Handbuch")), 15000);
 }
 
 QTEST_MAIN(TestRatgeboPages)

@@ -1,6 +1,6 @@
+#include "litepane.h"
 #include "testprofile.h"
 #include "viewerwindow.h"
-#include "webpane.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,13 +9,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-// The viewer over the real page pane, on fixture pages of its own: a click
+// The viewer over its real page pane (the light one), on fixture pages of its own: a click
 // shows the page at its anchor, and Back and Forward walk the pane's history.
 class TestViewerWebPane final : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -69,7 +67,7 @@ void TestViewerWebPane::cleanupTestCase()
 
 void TestViewerWebPane::treeClickOpensPageAtAnchorAndBackReturns()
 {
-    auto *pane = new webpane::WebPane;
+    auto *pane = new webpane::LitePane;
     viewer::ViewerWindow window(testprofile::formula, *pane);
     window.load(QString());
     window.showCentred();

@@ -1,6 +1,7 @@
 // Hostile and honest pages in the real page pane, set up as the viewers set
 // it up (no network) and as blickel does (remote content allowed).
 
+#include "pagescheme.h"
 #include "pagetesting.h"
 #include "scriptdialog.h"
 #include "webpane.h"
@@ -64,8 +65,16 @@ function shown(name, what) {
   if (what === 'up style') answer(name, getComputedStyle(document.querySelector('p')).color);
   if (what === 'own image') answer(name, document.getElementById('eigen').naturalWidth);
   if (what === 'up image') answer(name, document.getElementById('oben').naturalWidth);
+  if (what === 'up script') answer(name, window.obenSkript);
+  if (what === 'own font' || what === 'up font') {
+    document.fonts.load(what === 'own font' ? '12px Eigen' : '12px Oben')
+      .then(f => answer(name, f.length)).catch(e => answer(name, 'ERR ' + e));
+  }
 }
 )";
+
+// A font for the pages' own fonts, where the system has it.
+constexpr char someFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool saveImage(const QString &path, QColor colour)
 {
@@ -137,6 +146,10 @@ private Q_SLOTS:
     void linkToFifoShowsMessage();
     void contextMenuOffersNoOtherWindow();
     void consoleMessageReachesTerminalEscaped();
+    void linkOpensInItsOwnFolderOrigin_data();
+    void linkOpensInItsOwnFolderOrigin();
+    void documentsShowFromAnyFolder_data();
+    void documentsShowFromAnyFolder();
 
 private:
     QString doc(const QString &name) const { return m_root.filePath(QStringLiteral("doc/") + name); }
@@ -158,7 +171,15 @@ void TestPageSafety::initTestCase()
     QVERIFY(saveImage(root + "/bilder/x.png", Qt::red));
     QVERIFY(saveImage(root + "/bilder/y.png", Qt::red));
     QVERIFY(write(root + "/gemeinsam/stil.css", "p { color: rgb(4, 5, 6) }"));
-    QVERIFY(write(doc("stil.css"), "body { color: rgb(1, 2, 3) }"));
+    QVERIFY(write(doc("stil.css"), "body { color: rgb(1, 2, 3) }"
+                                   "@font-face { font-family: Eigen; src: url(eigen.ttf) }"
+                                   "@font-face { font-family: Oben; src: url(../schriften/oben.ttf) }"));
+    QVERIFY(write(root + "/gemeinsam/skript.js", "window.obenSkript = 'lief';"));
+    if (QFile::exists(QString::fromLatin1(someFont))) {
+        QVERIFY(QDir().mkpath(root + "/schriften"));
+        QVERIFY(QFile::copy(QString::fromLatin1(someFont), doc("eigen.ttf")));
+        QVERIFY(QFile::copy(QString::fromLatin1(someFont), root + "/schriften/oben.ttf"));
+    }
     QVERIFY(saveImage(doc("bild.png"), Qt::blue));
     QVERIFY(saveImage(doc("bild2.png"), Qt::blue));
     QVERIFY(write(doc("eigen.txt"), "EIGEN-OK"));
@@ -169,7 +190,8 @@ void TestPageSafety::initTestCase()
     QVERIFY(write(doc("seite.htm"),
                   QByteArray("<!doctype html><html><head><meta charset=\"utf-8\">"
                              "<link rel=\"stylesheet\" href=\"stil.css\">"
-                             "<link rel=\"stylesheet\" href=\"../gemeinsam/stil.css\"><script>")
+                             "<link rel=\"stylesheet\" href=\"../gemeinsam/stil.css\">"
+                             "<script src=\"../gemeinsam/skript.js\"></script><script>")
                       + probes
                       + "</script></head><body><p>Seite</p><img id=\"eigen\" src=\"bild.png\">"
                         "<img id=\"oben\" src=\"../bilder/x.png\"></body></html>"));
@@ -253,10 +275,32 @@ void TestPageSafety::pagesReadOnlyTheirFolder_data()
         row("canvas: text outside", "byCanvas", "../geheim.txt");
         row("canvas: own image", "byCanvas", "bild2.png", "0,0,255,255");
         row("canvas: image up one folder", "byCanvas", "../bilder/y.png");
+        // Through the scheme's own URLs: the outside file in its own folder's
+        // origin, and in the page's origin with an outside path.
+        const QUrl outsideFile = QUrl::fromLocalFile(m_root.filePath("geheim.txt"));
+        const QString ownHost = webpane::pageUrl(QUrl::fromLocalFile(doc("seite.htm"))).host();
+        QUrl underOwnOrigin = webpane::pageUrl(outsideFile);
+        underOwnOrigin.setHost(ownHost);
+        for (const char *probe : {"byFetch", "byXhr", "byFrame"}) {
+            const QByteArray how = QByteArray(probe).mid(2).toLower() + ':';
+            row(how + " outside in the origin of its folder", probe, webpane::pageUrl(outsideFile).toString());
+            row(how + " outside under the page origin", probe, underOwnOrigin.toString());
+        }
+        const QUrl outsideImage = QUrl::fromLocalFile(m_root.filePath("bilder/y.png"));
+        QUrl imageUnderOwnOrigin = webpane::pageUrl(outsideImage);
+        imageUnderOwnOrigin.setHost(ownHost);
+        row("canvas: image in the origin of its folder", "byCanvas", webpane::pageUrl(outsideImage).toString());
+        row("canvas: image outside under the page origin", "byCanvas", imageUnderOwnOrigin.toString());
+        row("canvas: image as file URL", "byCanvas", outsideImage.toString());
+        row("canvas: own image in another origin", "byCanvas",
+            webpane::pageUrl(QUrl::fromLocalFile(doc("bild2.png"))).toString().replace(ownHost, webpane::folderHost(m_root.path())));
         row("shows own stylesheet", "shown", "own style", "rgb(1, 2, 3)");
         row("shows stylesheet up one folder", "shown", "up style", "rgb(4, 5, 6)");
         row("shows own image", "shown", "own image", "4");
         row("shows image up one folder", "shown", "up image", "4");
+        row("runs script up one folder", "shown", "up script", "lief");
+        row("shows own font", "shown", "own font", "1");
+        row("shows font up one folder", "shown", "up font", "1");
     }
 }
 
@@ -276,6 +320,8 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
         QVERIFY(loadAndWait(doc("seite.htm")));
     }
     const QString name = QString::fromUtf8(QTest::currentDataTag());
+    if (url.endsWith(u" font") && !QFile::exists(QString::fromLatin1(someFont)))
+        QSKIP("no font to show here");
     evaluate(m_pane->page(), QStringLiteral("%1('%2', '%3')").arg(probe, name, url));
     QVariant result;
     QTRY_VERIFY_WITH_TIMEOUT((result = evaluate(m_pane->page(), QStringLiteral("results['%1']").arg(name))).isValid(),
@@ -284,15 +330,87 @@ void TestPageSafety::pagesReadOnlyTheirFolder()
     if (expected.isEmpty()) {
         QVERIFY2(!answer.contains(u"GEHEIM") && !answer.contains(u"root:") && !answer.contains(u"UNTER-OK"),
                  qPrintable(answer));
-        if (name.endsWith(u"canvas: image up one folder")) {
-            QEXPECT_FAIL("", "the engine gives every local page one origin: an image it may show, it may also "
-                             "read back from a canvas", Abort);
-        }
         QVERIFY2(answer.startsWith(u"ERR") || answer.isEmpty(), qPrintable(answer));
     } else {
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
+        if (probe == u"byFetch")
+            QEXPECT_FAIL("", "before Qt 6.6 the engine lets fetch() use no scheme of our own", Abort);
+#endif
         QCOMPARE(answer.trimmed(), expected);
     }
     QCOMPARE(m_pane->message(), QString());
+}
+
+void TestPageSafety::linkOpensInItsOwnFolderOrigin_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::newRow("relative, up one folder") << "../andere/b.htm";
+    QTest::newRow("file URL") << QUrl::fromLocalFile(m_root.filePath("andere/b.htm")).toString();
+}
+
+// A page that another one links to is never a local page with the engine's
+// universal access, and lies in the origin of its own folder; the pane
+// reports file URLs and walks back.
+void TestPageSafety::linkOpensInItsOwnFolderOrigin()
+{
+    QFETCH(QString, href);
+    QVERIFY(write(m_root.filePath("andere/b.htm"), "<!doctype html><title>B</title><p>Seite B</p>"));
+    QVERIFY(write(doc("weiter.htm"), "<!doctype html><body style=\"margin:0\"><a href=\"" + href.toUtf8()
+                                         + "\" style=\"display:block;height:100px\">weiter</a></body>"));
+    makePane(false);
+    QVERIFY(loadAndWait(doc("weiter.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->view()->focusProxy(), 5000);
+    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
+    clickInPage({50, 50});
+    QVERIFY(loaded.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(m_root.filePath("andere/b.htm")), 10000);
+    QCOMPARE(evaluate(m_pane->page(), "location.protocol").toString(), QStringLiteral("kalkora-seite:"));
+    QCOMPARE(evaluate(m_pane->page(), "location.host").toString(),
+             webpane::folderHost(QDir(m_root.filePath("andere")).canonicalPath()));
+    QCOMPARE(m_pane->title(), QStringLiteral("B"));
+    QVERIFY(m_pane->goBack());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(doc("weiter.htm")), 10000);
+    QCOMPARE(m_pane->title(), QStringLiteral("weiter.htm")); // no title of its own: named by its file
+}
+
+void TestPageSafety::documentsShowFromAnyFolder_data()
+{
+    QTest::addColumn<QString>("path"); // below the test's folder
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray utf8 = "<!doctype html><meta charset=\"utf-8\"><p>Gr\xC3\xB6\xC3\x9F" "e</p>";
+    QTest::newRow("folder with a space and an umlaut") << "Meine \u00DCbungen/seite.htm" << utf8;
+    QTest::newRow("name with a space and an umlaut") << "doc/gr\u00F6\u00DFe Seite.htm" << utf8;
+    QTest::newRow("# in the folder's name") << "Nr#1/seite.htm" << utf8;
+    QTest::newRow("% in the name") << "doc/100%.htm" << utf8;
+    QTest::newRow("Windows-1252 declared")
+        << "doc/ansi.htm" << QByteArray("<!doctype html><meta charset=\"windows-1252\"><p>Gr\xF6\xDF" "e</p>");
+    QTest::newRow("Windows-1252 undeclared") << "doc/ansi2.htm" << QByteArray("<p>Gr\xF6\xDF" "e</p>");
+}
+
+// Pages keep their text, their anchor and their file URL wherever they lie,
+// show their images from their folder and from above it, and may read back
+// only their own.
+void TestPageSafety::documentsShowFromAnyFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, text);
+    const QString file = m_root.filePath(path);
+    const QString folder = QFileInfo(file).path();
+    QVERIFY(saveImage(folder + "/eigen.png", Qt::blue));
+    QVERIFY(write(file, text + "<img id=\"eigen\" src=\"eigen.png\"><img id=\"oben\" src=\"../bilder/x.png\">"
+                              "<p id=\"kreis\">Kreis</p><script>" + probes + "</script>"));
+    makePane(false);
+    QVERIFY(loadAndWait(windowsForm(file) + "#kreis"));
+    QCOMPARE(m_pane->url().toLocalFile(), file);
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("kreis"));
+    QVERIFY2(bodyText(m_pane->page()).startsWith(QStringLiteral("Größe")), qPrintable(bodyText(m_pane->page())));
+    evaluate(m_pane->page(), "shown('own', 'own image'); shown('up', 'up image');"
+                             "byCanvas('own canvas', 'eigen.png'); byCanvas('up canvas', '../bilder/x.png')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_pane->page(), "Object.keys(results).length").toInt(), 4, 10000);
+    QCOMPARE(evaluate(m_pane->page(), "results['own']").toString(), QStringLiteral("4"));
+    QCOMPARE(evaluate(m_pane->page(), "results['up']").toString(), QStringLiteral("4"));
+    QCOMPARE(evaluate(m_pane->page(), "results['own canvas']").toString(), QStringLiteral("0,0,255,255"));
+    QVERIFY(evaluate(m_pane->page(), "results['up canvas']").toString().startsWith(u"ERR"));
 }
 
 void TestPageSafety::bundledPagesKeepTheirStylesheets_data()

@@ -1,13 +1,70 @@
+#include "litepageview.h"
+#include "litepane.h"
 #include "pagetesting.h"
 #include "webpane.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 using namespace pagetesting;
+using webpane::LitePane;
 using webpane::WebPane;
+
+namespace {
+
+// The kinds of page pane; the contract below holds for each.
+enum class PaneKind { Web, Lite };
+
+// One pane under test, asked alike whichever kind it is.
+class PaneUnderTest {
+public:
+    explicit PaneUnderTest(PaneKind kind) : m_kind(kind)
+    {
+        if (kind == PaneKind::Web)
+            m_web = new WebPane;
+        else
+            m_lite = new LitePane;
+        widget()->resize(400, 300);
+        widget()->show();
+    }
+    ~PaneUnderTest() { delete widget(); }
+
+    webpane::PagePane &pane() { return m_web ? static_cast<webpane::PagePane &>(*m_web) : *m_lite; }
+    QWidget *widget() const { return m_web ? static_cast<QWidget *>(m_web) : m_lite; }
+    QUrl url() const { return m_web ? m_web->url() : m_lite->url(); }
+    QString message() const { return m_web ? m_web->message() : m_lite->message(); }
+    int historyCount() const { return m_web ? m_web->history()->count() : m_lite->historyCount(); }
+
+    double scrollY() const
+    {
+        return m_web ? evaluate(m_web->page(), "window.scrollY").toDouble() : m_lite->view()->scrollY();
+    }
+    QString text() const { return m_web ? bodyText(m_web->page()) : m_lite->view()->plainText().trimmed(); }
+    QString title() const { return m_web ? m_web->title() : m_lite->title(); }
+
+    bool loadAndWait(const QString &pathText)
+    {
+        QSignalSpy loaded(widget(), SIGNAL(loadFinished(bool)));
+        pane().navigate(pathText);
+        return loaded.wait(15000) && loaded.first().first().toBool();
+    }
+
+private:
+    PaneKind m_kind;
+    WebPane *m_web = nullptr;
+    LitePane *m_lite = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PaneKind)
 
 class TestWebPane final : public QObject {
     Q_OBJECT
@@ -21,26 +78,56 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
+    void navigateScrollsToAnchor_data() { bothPanes(); }
     void navigateScrollsToAnchor();
+    void emptyAnchorLoadsPageTop_data() { bothPanes(); }
     void emptyAnchorLoadsPageTop();
+    void backAndForwardWalkTheHistory_data() { bothPanes(); }
     void backAndForwardWalkTheHistory();
+    void backRightAfterNavigateReturns_data();
+    void backRightAfterNavigateReturns();
+    void backWithoutEarlierPageChangesNothing_data() { bothPanes(); }
     void backWithoutEarlierPageChangesNothing();
+    void refreshShowsRewrittenFile_data() { bothPanes(); }
     void refreshShowsRewrittenFile();
+    void titleIsThePagesTitle_data() { bothPanes(); }
+    void titleIsThePagesTitle();
+    void missingFileIsHandedOver_data() { bothPanes(); }
     void missingFileIsHandedOver();
+    void folderIsNamedNotShown_data();
+    void folderIsNamedNotShown();
+    void pagesWithoutCharsetReadAlike_data();
+    void pagesWithoutCharsetReadAlike();
+    void negativeSizesAreRefused_data() { bothPanes(); }
     void negativeSizesAreRefused();
+    void printWithoutPageDoesNothing_data() { bothPanes(); }
     void printWithoutPageDoesNothing();
     void printWithoutPrinterDoesNothing();
 
 private:
+    static void bothPanes();
     QString page(const QString &name) const { return m_dir.filePath(name); }
-    bool loadAndWait(const QString &pathText);
+    PaneUnderTest &makePane();
 
     QTemporaryDir m_dir;
-    WebPane *m_pane = nullptr;
+    std::unique_ptr<PaneUnderTest> m_subject;
 };
+
+void TestWebPane::bothPanes()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::newRow("web") << PaneKind::Web;
+    QTest::newRow("lite") << PaneKind::Lite;
+}
+
+PaneUnderTest &TestWebPane::makePane()
+{
+    QFETCH(PaneKind, kind);
+    m_subject = std::make_unique<PaneUnderTest>(kind);
+    return *m_subject;
+}
 
 void TestWebPane::initTestCase()
 {
@@ -55,129 +142,218 @@ void TestWebPane::initTestCase()
     QVERIFY(writeFile(page("figuren.htm"), longPage));
     QVERIFY(writeFile(page("erste.htm"), "<html><body>Erste Seite</body></html>"));
     QVERIFY(writeFile(page("zweite.htm"), "<html><body>Zweite Seite</body></html>"));
-}
-
-void TestWebPane::init()
-{
-    m_pane = new WebPane;
-    m_pane->resize(400, 300);
-    m_pane->show();
+    QVERIFY(QDir(m_dir.path()).mkpath("ordner.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(page("fifo.htm")).constData(), 0600), 0);
 }
 
 void TestWebPane::cleanup()
 {
-    delete m_pane;
-    m_pane = nullptr;
-}
-
-bool TestWebPane::loadAndWait(const QString &pathText)
-{
-    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
-    m_pane->navigate(pathText);
-    return loaded.wait(15000) && loaded.first().first().toBool();
+    m_subject.reset();
 }
 
 void TestWebPane::navigateScrollsToAnchor()
 {
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm")) + "#kreis"));
-    QCOMPARE(m_pane->url().fragment(), QStringLiteral("kreis"));
-    QCOMPARE(m_pane->url().toLocalFile(), page("figuren.htm"));
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(m_pane->page(), "window.scrollY").toDouble() > 0, 10000);
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm")) + "#kreis"));
+    QCOMPARE(p.url().fragment(), QStringLiteral("kreis"));
+    QCOMPARE(p.url().toLocalFile(), page("figuren.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.scrollY() > 0, 10000);
 }
 
 void TestWebPane::emptyAnchorLoadsPageTop()
 {
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm")) + "#"));
-    QVERIFY(m_pane->url().hasFragment());
-    QVERIFY(m_pane->url().fragment().isEmpty());
-    QCOMPARE(evaluate(m_pane->page(), "window.scrollY").toDouble(), 0.0);
-    QVERIFY(bodyText(m_pane->page()).startsWith("Zeile 0"));
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm")) + "#"));
+    QVERIFY(p.url().hasFragment());
+    QVERIFY(p.url().fragment().isEmpty());
+    QCOMPARE(p.scrollY(), 0.0);
+    QVERIFY(p.text().startsWith("Zeile 0"));
 }
 
 void TestWebPane::backAndForwardWalkTheHistory()
 {
-    QVERIFY(loadAndWait(page("erste.htm")));
-    QVERIFY(loadAndWait(page("zweite.htm")));
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(page("erste.htm")));
+    QVERIFY(p.loadAndWait(page("zweite.htm")));
 
-    QVERIFY(m_pane->goBack());
-    QTRY_COMPARE(m_pane->url().toLocalFile(), page("erste.htm"));
-    QTRY_COMPARE(bodyText(m_pane->page()), QStringLiteral("Erste Seite"));
+    QVERIFY(p.pane().goBack());
+    QTRY_COMPARE(p.url().toLocalFile(), page("erste.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Erste Seite"));
 
-    QVERIFY(m_pane->goForward());
-    QTRY_COMPARE(m_pane->url().toLocalFile(), page("zweite.htm"));
-    QTRY_COMPARE(bodyText(m_pane->page()), QStringLiteral("Zweite Seite"));
+    QVERIFY(p.pane().goForward());
+    QTRY_COMPARE(p.url().toLocalFile(), page("zweite.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Zweite Seite"));
 
-    QVERIFY(!m_pane->goForward());
-    QCOMPARE(m_pane->url().toLocalFile(), page("zweite.htm"));
+    QVERIFY(!p.pane().goForward());
+    QCOMPARE(p.url().toLocalFile(), page("zweite.htm"));
+}
+
+// The light pane only: the engine has no entry to go back from until the
+// new page has committed (blickel, its user, has no Back button).
+void TestWebPane::backRightAfterNavigateReturns_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::newRow("lite") << PaneKind::Lite;
+}
+
+// The reader clicks Back at once, before the page asked for has shown: the
+// page shown before comes back, and Forward leads to the new one.
+void TestWebPane::backRightAfterNavigateReturns()
+{
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(page("erste.htm")));
+    p.pane().navigate(page("zweite.htm"));
+    QVERIFY(p.pane().goBack());
+    QTRY_COMPARE(p.url().toLocalFile(), page("erste.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Erste Seite"));
+    QVERIFY(p.pane().goForward());
+    QTRY_COMPARE(p.url().toLocalFile(), page("zweite.htm"));
+    QTRY_COMPARE(p.text(), QStringLiteral("Zweite Seite"));
 }
 
 void TestWebPane::backWithoutEarlierPageChangesNothing()
 {
-    QVERIFY(!m_pane->goBack());
-    QVERIFY(!m_pane->goForward());
-    QVERIFY(m_pane->url().isEmpty());
+    PaneUnderTest &p = makePane();
+    QVERIFY(!p.pane().goBack());
+    QVERIFY(!p.pane().goForward());
+    QVERIFY(p.url().isEmpty());
 
-    QVERIFY(loadAndWait(page("erste.htm")));
-    QVERIFY(!m_pane->goBack());
+    QVERIFY(p.loadAndWait(page("erste.htm")));
+    QVERIFY(!p.pane().goBack());
     QTest::qWait(200);
-    QCOMPARE(m_pane->url().toLocalFile(), page("erste.htm"));
-    QCOMPARE(m_pane->history()->count(), 1);
+    QCOMPARE(p.url().toLocalFile(), page("erste.htm"));
+    QCOMPARE(p.historyCount(), 1);
 }
 
 void TestWebPane::refreshShowsRewrittenFile()
 {
-    const QString file = page("wechsel.htm");
+    PaneUnderTest &p = makePane();
+    const QString file = page(QStringLiteral("wechsel-%1.htm").arg(QTest::currentDataTag()));
     QVERIFY(writeFile(file, "<html><body>alter Text</body></html>"));
-    QVERIFY(loadAndWait(file));
-    QCOMPARE(bodyText(m_pane->page()), QStringLiteral("alter Text"));
+    QVERIFY(p.loadAndWait(file));
+    QCOMPARE(p.text(), QStringLiteral("alter Text"));
 
     QVERIFY(writeFile(file, "<html><body>neuer Text</body></html>"));
-    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
-    m_pane->refresh();
+    QSignalSpy loaded(p.widget(), SIGNAL(loadFinished(bool)));
+    p.pane().refresh();
     QVERIFY(loaded.wait(15000));
-    QCOMPARE(bodyText(m_pane->page()), QStringLiteral("neuer Text"));
-    QCOMPARE(m_pane->history()->count(), 1);
+    QCOMPARE(p.text(), QStringLiteral("neuer Text"));
+    QCOMPARE(p.historyCount(), 1);
+}
+
+void TestWebPane::titleIsThePagesTitle()
+{
+    PaneUnderTest &p = makePane();
+    QVERIFY(writeFile(page("titel.htm"), "<html><head><meta charset=\"utf-8\"><title>Fläche &amp; Umfang</title></head>"
+                                         "<body>Text</body></html>"));
+    QVERIFY(p.loadAndWait(page("titel.htm")));
+    QTRY_COMPARE(p.title(), QStringLiteral("Fläche & Umfang"));
+    QCOMPARE(p.text(), QStringLiteral("Text"));
 }
 
 void TestWebPane::missingFileIsHandedOver()
 {
+    PaneUnderTest &p = makePane();
     const QString missing = page("fehlt.htm");
-    QSignalSpy loaded(m_pane, &webpane::WebPane::loadFinished);
-    m_pane->navigate(windowsForm(missing) + "#anker");
+    QSignalSpy loaded(p.widget(), SIGNAL(loadFinished(bool)));
+    p.pane().navigate(windowsForm(missing) + "#anker");
     QVERIFY(loaded.wait(15000));
-    QCOMPARE(m_pane->url().toLocalFile(), missing);
+    QCOMPARE(p.url().toLocalFile(), missing);
 
-    QVERIFY(loadAndWait(page("erste.htm"))); // the pane goes on working
+    QVERIFY(p.loadAndWait(page("erste.htm"))); // the pane goes on working
+    QVERIFY(p.message().isEmpty());
+}
+
+void TestWebPane::folderIsNamedNotShown_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: folder", tag) << kind << "ordner.htm" << "ist ein Ordner";
+        QTest::addRow("%s: FIFO", tag) << kind << "fifo.htm" << "ist keine gewöhnliche Datei";
+    }
+}
+
+// A folder, FIFO or device is never read: the pane names it instead.
+void TestWebPane::folderIsNamedNotShown()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(page("erste.htm")));
+    p.pane().navigate(page(name));
+    QTRY_VERIFY(p.message().contains(QDir::toNativeSeparators(page(name))));
+    QVERIFY(p.message().contains(reason));
+    QTest::qWait(200);
+    QCOMPARE(p.historyCount(), 1);
+}
+
+void TestWebPane::pagesWithoutCharsetReadAlike_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    for (auto [tag, kind] : {std::pair{"web", PaneKind::Web}, std::pair{"lite", PaneKind::Lite}}) {
+        QTest::addRow("%s: legacy bytes", tag) << kind << QByteArray("<html><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+                                                << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: utf-8 bytes", tag) << kind << QByteArray("<html><body>Gr\xC3\xB6\xC3\x9F" "e 5 \xE2\x82\xAC</body></html>")
+                                              << QStringLiteral("Größe 5 €");
+        QTest::addRow("%s: latin-1 declared", tag)
+            << kind << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head><body>Gr\xF6\xDF" "e 5 \x80</body></html>")
+            << QStringLiteral("Größe 5 €");
+    }
+}
+
+// A page that names no charset, or Latin-1, reads as the browsers read it.
+void TestWebPane::pagesWithoutCharsetReadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    PaneUnderTest &p = makePane();
+    const QString file = page(QStringLiteral("zeichen-%1.htm").arg(QString::number(qHash(QTest::currentDataTag()))));
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY(p.loadAndWait(file));
+    QCOMPARE(p.text(), text);
 }
 
 void TestWebPane::negativeSizesAreRefused()
 {
-    QVERIFY(m_pane->setWidthInTwips(4500));
-    QVERIFY(m_pane->setHeightInTwips(3000));
-    QCOMPARE(m_pane->size(), QSize(300, 200));
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.pane().setWidthInTwips(4500));
+    QVERIFY(p.pane().setHeightInTwips(3000));
+    QCOMPARE(p.widget()->size(), QSize(300, 200));
 
-    QVERIFY(!m_pane->setWidthInTwips(-15));
-    QVERIFY(!m_pane->setHeightInTwips(-1));
-    QCOMPARE(m_pane->size(), QSize(300, 200));
-    QCOMPARE(m_pane->widthInTwips(), 4500);
-    QCOMPARE(m_pane->heightInTwips(), 3000);
+    QVERIFY(!p.pane().setWidthInTwips(-15));
+    QVERIFY(!p.pane().setHeightInTwips(-1));
+    QCOMPARE(p.widget()->size(), QSize(300, 200));
+    QCOMPARE(p.pane().widthInTwips(), 4500);
+    QCOMPARE(p.pane().heightInTwips(), 3000);
 
-    QVERIFY(m_pane->setHeightInTwips(0));
-    QCOMPARE(m_pane->size(), QSize(300, 0));
+    QVERIFY(p.pane().setHeightInTwips(0));
+    QCOMPARE(p.widget()->size(), QSize(300, 0));
 }
 
 void TestWebPane::printWithoutPageDoesNothing()
 {
-    QVERIFY(!m_pane->print());
-    QVERIFY(!m_pane->isPrinting());
+    PaneUnderTest &p = makePane();
+    QVERIFY(!p.pane().print());
+    if (auto *web = qobject_cast<WebPane *>(p.widget()))
+        QVERIFY(!web->isPrinting());
 }
 
+// Printing itself is the web pane's alone so far.
 void TestWebPane::printWithoutPrinterDoesNothing()
 {
-    QVERIFY(loadAndWait(page("erste.htm")));
-    QVERIFY(!m_pane->print());
-    QVERIFY(!m_pane->isPrinting());
-    QCOMPARE(bodyText(m_pane->page()), QStringLiteral("Erste Seite"));
+    WebPane pane;
+    pane.resize(400, 300);
+    pane.show();
+    QSignalSpy loaded(&pane, &WebPane::loadFinished);
+    pane.navigate(page("erste.htm"));
+    QVERIFY(loaded.wait(15000));
+    QVERIFY(!pane.print());
+    QVERIFY(!pane.isPrinting());
+    QCOMPARE(bodyText(pane.page()), QStringLiteral("Erste Seite"));
 }
 
 QTEST_MAIN(TestWebPane)

@@ -1,14 +1,14 @@
-// Scenes in the real page pane: shown in place of pages with one history
-// across both, re-read by Refresh from the same angle, turned with the mouse
-// and keys, and every kind of bad input answered with a German message
-// while the pane goes on working.
+// Scenes in the real page panes, web and light alike: shown in place of
+// pages with one history across both, re-read by Refresh from the same
+// angle, turned with the mouse and keys, and every kind of bad input
+// answered with a German message while the pane goes on working.
 
-#include "pagetesting.h"
+#include "panetesting.h"
 #include "sceneentry.h"
 #include "sceneviewer.h"
-#include "webpane.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 
 using namespace pagetesting;
-using webpane::WebPane;
+using namespace panetesting;
 
 namespace {
 
@@ -35,6 +35,15 @@ int redPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).blue() < 60;
     return count;
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
 }
 
 // The mean x of the red pixels.
@@ -64,29 +73,37 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
     void sceneEntriesNameTheirScene();
     void contentDecidesWhatIsAScene_data();
     void contentDecidesWhatIsAScene();
+    void showsSceneInsteadOfPage_data() { addPaneKinds(); }
     void showsSceneInsteadOfPage();
+    void oneHistoryAcrossPagesAndScenes_data() { addPaneKinds(); }
     void oneHistoryAcrossPagesAndScenes();
+    void refreshShowsNewColourFromSameAngle_data() { addPaneKinds(); }
     void refreshShowsNewColourFromSameAngle();
+    void anchorStartsAtNamedViewpoint_data() { addPaneKinds(); }
     void anchorStartsAtNamedViewpoint();
+    void linkInPageShowsScene_data() { addPaneKinds(); }
     void linkInPageShowsScene();
+    void bundledPageLinksItsSolids_data() { addPaneKinds(); }
+    void bundledPageLinksItsSolids();
+    void mouseAndKeysTurnTheScene_data() { addPaneKinds(); }
     void mouseAndKeysTurnTheScene();
     void badInputShowsMessage_data();
     void badInputShowsMessage();
 
 private:
     QString file(const QString &name) const { return m_dir.filePath(name); }
+    void makePane();
     QColor centreColour() const;
     bool showsScene() const;
     bool loadPage(const QString &path);
 
     QTemporaryDir m_dir;
-    WebPane *m_pane = nullptr;
+    std::unique_ptr<TestedPane> m_pane;
 };
 
 void TestWebPaneScene::initTestCase()
@@ -97,23 +114,21 @@ void TestWebPaneScene::initTestCase()
     QVERIFY(writeFile(file("seite.htm"), "<html><body>Eine Seite</body></html>"));
 }
 
-void TestWebPaneScene::init()
+void TestWebPaneScene::makePane()
 {
-    m_pane = new WebPane;
-    m_pane->resize(400, 300);
-    m_pane->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pane));
+    QFETCH(PaneKind, kind);
+    m_pane = std::make_unique<TestedPane>(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane->widget()));
 }
 
 void TestWebPaneScene::cleanup()
 {
-    delete m_pane;
-    m_pane = nullptr;
+    m_pane.reset();
 }
 
 QColor TestWebPaneScene::centreColour() const
 {
-    const QImage shot = m_pane->grab().toImage();
+    const QImage shot = m_pane->widget()->grab().toImage();
     return shot.pixelColor(shot.width() / 2, shot.height() / 2);
 }
 
@@ -125,9 +140,7 @@ bool TestWebPaneScene::showsScene() const
 
 bool TestWebPaneScene::loadPage(const QString &path)
 {
-    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
-    m_pane->navigate(path);
-    return loaded.wait(15000) && loaded.first().first().toBool();
+    return m_pane->loadAndWait(path);
 }
 
 void TestWebPaneScene::sceneEntriesNameTheirScene()
@@ -168,11 +181,12 @@ void TestWebPaneScene::contentDecidesWhatIsAScene()
 
 void TestWebPaneScene::showsSceneInsteadOfPage()
 {
-    m_pane->navigate(windowsForm(file("rot.wrl")));
-    QVERIFY(m_pane->isShowingScene());
+    makePane();
+    m_pane->pane().navigate(windowsForm(file("rot.wrl")));
+    QTRY_VERIFY(m_pane->isShowingScene());
     QCOMPARE(m_pane->url(), QUrl::fromLocalFile(file("rot.wrl")));
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
-    const QImage shot = m_pane->grab().toImage();
+    const QImage shot = m_pane->widget()->grab().toImage();
     QCOMPARE(shot.pixelColor(3, 3), QColor(0, 0, 255));
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("rot.wrl"), 10000);
     QCOMPARE(m_pane->message(), QString());
@@ -180,52 +194,54 @@ void TestWebPaneScene::showsSceneInsteadOfPage()
 
 void TestWebPaneScene::oneHistoryAcrossPagesAndScenes()
 {
+    makePane();
     QVERIFY(loadPage(file("seite.htm")));
     QVERIFY(loadPage(file("rot.wrl")));
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QVERIFY(loadPage(file("seite.htm")));
     QVERIFY(!showsScene());
-    QCOMPARE(m_pane->history()->count(), 3);
+    QCOMPARE(m_pane->historyCount(), 3);
 
-    QVERIFY(m_pane->goBack());
+    QVERIFY(m_pane->pane().goBack());
     QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
     QCOMPARE(m_pane->url(), QUrl::fromLocalFile(file("rot.wrl")));
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
 
-    QVERIFY(m_pane->goBack());
+    QVERIFY(m_pane->pane().goBack());
     QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(file("seite.htm")), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(bodyText(m_pane->page()), QStringLiteral("Eine Seite"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->text(), QStringLiteral("Eine Seite"), 10000);
 
-    QVERIFY(m_pane->goForward());
+    QVERIFY(m_pane->pane().goForward());
     QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
-    QVERIFY(m_pane->goForward());
+    QVERIFY(m_pane->pane().goForward());
     QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
-    QVERIFY(!m_pane->goForward());
+    QVERIFY(!m_pane->pane().goForward());
 }
 
 void TestWebPaneScene::refreshShowsNewColourFromSameAngle()
 {
+    makePane();
     const QString path = file("wechsel.wrl");
     QVERIFY(writeFile(path, box("1 0 0")));
-    m_pane->navigate(path);
+    m_pane->pane().navigate(path);
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QWidget *view = m_pane->sceneViewer()->widget();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClick(view, Qt::Key_Up);
     QTest::qWait(300); // the view rests and draws smoothly
-    const QImage turned = m_pane->grab().toImage();
+    const QImage turned = m_pane->widget()->grab().toImage();
 
     QVERIFY(writeFile(path, box("0 1 0")));
-    m_pane->refresh();
+    m_pane->pane().refresh();
     QTRY_VERIFY_WITH_TIMEOUT(centreColour().green() > 200 && centreColour().red() < 60, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 1, 10000); // the entry may commit after the scene is drawn
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->historyCount(), 1, 10000); // the entry may commit after the scene is drawn
     QTest::qWait(200);
-    QCOMPARE(m_pane->history()->count(), 1);
+    QCOMPARE(m_pane->historyCount(), 1);
     // The same angle: the outline of the box is where it was.
-    const QImage after = m_pane->grab().toImage();
+    const QImage after = m_pane->widget()->grab().toImage();
     int differentOutline = 0;
     for (int y = 0; y < after.height(); y += 4)
         for (int x = 0; x < after.width(); x += 4)
@@ -235,14 +251,15 @@ void TestWebPaneScene::refreshShowsNewColourFromSameAngle()
 
 void TestWebPaneScene::anchorStartsAtNamedViewpoint()
 {
+    makePane();
     // From the side the scene's camera looks along -X; from the front, the
     // default, the box fills the middle as well, so compare the cameras' pictures.
-    m_pane->navigate(windowsForm(file("seite.wrl")) + "#Seite");
+    m_pane->pane().navigate(windowsForm(file("seite.wrl")) + "#Seite");
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
     const QImage side = m_pane->sceneViewer()->picture(QSize(100, 100));
     QVERIFY(!side.isNull());
-    m_pane->navigate(windowsForm(file("rot.wrl")));
+    m_pane->pane().navigate(windowsForm(file("rot.wrl")));
     QTRY_VERIFY_WITH_TIMEOUT(m_pane->sceneViewer()->picture(QSize(100, 100)) != side, 10000);
 }
 
@@ -250,22 +267,24 @@ void TestWebPaneScene::anchorStartsAtNamedViewpoint()
 // the scene, and Back returns to the page.
 void TestWebPaneScene::linkInPageShowsScene()
 {
+    makePane();
     QVERIFY(writeFile(file("verweis.htm"), "<html><body><a id=\"k\" href=\"seite.wrl#Seite\">3D-Ansicht</a></body></html>"));
     QVERIFY(loadPage(file("verweis.htm")));
-    evaluate(m_pane->page(), QStringLiteral("document.getElementById('k').click()"));
+    QVERIFY(m_pane->clickLink(QStringLiteral("3D-Ansicht")));
     QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QCOMPARE(m_pane->url().toLocalFile(), file("seite.wrl"));
     QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->history()->count(), 2, 10000);
-    QVERIFY(m_pane->goBack());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->historyCount(), 2, 10000);
+    QVERIFY(m_pane->pane().goBack());
     QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(file("verweis.htm")), 10000);
 }
 
 void TestWebPaneScene::mouseAndKeysTurnTheScene()
 {
-    m_pane->navigate(file("rot.wrl"));
+    makePane();
+    m_pane->pane().navigate(file("rot.wrl"));
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QWidget *view = m_pane->sceneViewer()->widget();
     const QImage start = m_pane->sceneViewer()->picture(QSize(120, 90));
@@ -302,20 +321,24 @@ void TestWebPaneScene::mouseAndKeysTurnTheScene()
 
 void TestWebPaneScene::badInputShowsMessage_data()
 {
+    QTest::addColumn<PaneKind>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("not a scene") << "kaputt.wrl" << "keine VRML-Szene";
-    QTest::newRow("malformed") << "fehler.wrl" << "Die Szene konnte nicht gelesen werden: Zeile 4: ";
-    QTest::newRow("empty") << "leer.wrl" << "Die Szene ist leer";
-    QTest::newRow("FIFO") << "fifo.wrl" << "keine gewöhnliche Datei";
-    QTest::newRow("device") << "geraet.wrl" << "keine gewöhnliche Datei";
-    QTest::newRow("100 MB") << "riesig.wrl" << "größer als 64 MB";
-    QTest::newRow("10,000 nested Transforms") << "tief.wrl" << "";
-    QTest::newRow("absurd coordinates") << "absurd.wrl" << "";
+    const std::pair<const char *, const char *> inputs[] = {
+        {"not a scene", "kaputt.wrl"}, {"malformed", "fehler.wrl"}, {"empty", "leer.wrl"},
+        {"FIFO", "fifo.wrl"}, {"device", "geraet.wrl"}, {"100 MB", "riesig.wrl"},
+        {"10,000 nested Transforms", "tief.wrl"}, {"absurd coordinates", "absurd.wrl"}};
+    const char *messages[] = {"keine VRML-Szene", "Die Szene konnte nicht gelesen werden: Zeile 4: ", "Die Szene ist leer",
+                              "keine gewöhnliche Datei", "keine gewöhnliche Datei", "größer als 64 MB", "", ""};
+    for (PaneKind kind : {PaneKind::Web, PaneKind::Lite})
+        for (size_t i = 0; i < std::size(inputs); ++i)
+            QTest::addRow("%s: %s", kindName(kind), inputs[i].first)
+                << kind << QString::fromLatin1(inputs[i].second) << QString::fromUtf8(messages[i]);
 }
 
 void TestWebPaneScene::badInputShowsMessage()
 {
+    makePane();
     QFETCH(QString, name);
     QFETCH(QString, expected);
     const QString path = file(name);
@@ -349,7 +372,7 @@ void TestWebPaneScene::badInputShowsMessage()
                                     " coordIndex [ 0 1 2 3 -1, 0 4 5 -1 ] } }\n"));
         }
     }
-    m_pane->navigate(path);
+    m_pane->pane().navigate(path);
     if (expected.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 20000); // drawn all the same
         QCOMPARE(m_pane->message(), QString());
@@ -360,7 +383,26 @@ void TestWebPaneScene::badInputShowsMessage()
     // The pane goes on working.
     QVERIFY(loadPage(file("seite.htm")));
     QCOMPARE(m_pane->message(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(bodyText(m_pane->page()), QStringLiteral("Eine Seite"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->text(), QStringLiteral("Eine Seite"), 10000);
+}
+
+// The formula pages link their solids: "3D-Ansicht" shows the bundled
+// scene, clicked in the real view; Back returns to the page.
+void TestWebPaneScene::bundledPageLinksItsSolids()
+{
+    makePane();
+    const QString page = QStringLiteral(KALKORA_CONTENT_DIR "/Formel/koerper.htm");
+    QVERIFY(loadPage(page));
+    QVERIFY(m_pane->clickLink(QStringLiteral("3D-Ansicht")));
+    QTRY_VERIFY_WITH_TIMEOUT(showsScene(), 10000);
+    QCOMPARE(m_pane->url(), QUrl::fromLocalFile(QStringLiteral(KALKORA_CONTENT_DIR "/Formel/Quader.wrl")));
+    QTRY_VERIFY_WITH_TIMEOUT(colourCount(m_pane->sceneViewer()->picture(QSize(80, 60))) > 1, 10000); // the solid is drawn
+    QCOMPARE(m_pane->message(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->historyCount(), 2, 10000);
+    QVERIFY(m_pane->pane().goBack());
+    QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(page), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->text().contains(QStringLiteral("3D-Ansicht")), 10000);
 }
 
 QTEST_MAIN(TestWebPaneScene)

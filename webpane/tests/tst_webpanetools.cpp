@@ -1,4 +1,8 @@
 #include "findbar.h"
+#include "litefinder.h"
+#include "litepageview.h"
+#include "litepane.h"
+#include "litezoom.h"
 #include "pagefinder.h"
 #include "pagetesting.h"
 #include "pagezoom.h"
@@ -15,9 +19,55 @@
 #include <QWheelEvent>
 
 using namespace pagetesting;
+using webpane::LitePane;
 using webpane::WebPane;
 
-// The pane's own tools on the real engine: the find bar and its keys, the
+namespace {
+
+enum class PaneKind { Web, Lite };
+
+// One pane under test inside a window, asked alike whichever kind it is.
+class PaneUnderTest {
+public:
+    PaneUnderTest(PaneKind kind, QWidget *window)
+    {
+        if (kind == PaneKind::Web)
+            m_web = new WebPane(window);
+        else
+            m_lite = new LitePane(window);
+    }
+
+    webpane::PagePane &pane() { return m_web ? static_cast<webpane::PagePane &>(*m_web) : *m_lite; }
+    QWidget *widget() const { return m_web ? static_cast<QWidget *>(m_web) : m_lite; }
+    // The widget that shows the page and takes the focus in it.
+    QWidget *pageView() const { return m_web ? static_cast<QWidget *>(m_web->view()) : m_lite->view(); }
+    // The widget under the mouse over the page.
+    QWidget *pageArea() const { return m_web ? m_web->view()->focusProxy() : m_lite->view()->viewport(); }
+    QUrl url() const { return m_web ? m_web->url() : m_lite->url(); }
+    int currentMatch() const { return m_web ? m_web->finder().currentMatch() : m_lite->finder().currentMatch(); }
+    int matchCount() const { return m_web ? m_web->finder().matchCount() : m_lite->finder().matchCount(); }
+    webpane::FindBar *findBar() const { return widget()->findChild<webpane::FindBar *>("findBar"); }
+    // The zoom the pane holds and the one the page is drawn at.
+    double zoom() const { return m_web ? m_web->zoom().factor() : m_lite->zoom().factor(); }
+    double drawnZoom() const { return m_web ? m_web->page()->zoomFactor() : m_lite->view()->scale(); }
+
+    bool loadAndWait(const QString &pathText)
+    {
+        QSignalSpy loaded(widget(), SIGNAL(loadFinished(bool)));
+        pane().navigate(pathText);
+        return loaded.wait(15000) && loaded.last().value(0).toBool();
+    }
+
+private:
+    WebPane *m_web = nullptr;
+    LitePane *m_lite = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PaneKind)
+
+// The pane's own tools on both panes: the find bar and its keys, the
 // highlight a search hit asks for, the zoom and its keys and wheel, and the
 // history keys; all of them only while the focus is inside the pane.
 class TestWebPaneTools final : public QObject {
@@ -27,28 +77,42 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
+    void findBarCountsAndWalksTheMatches_data() { bothPanes(); }
     void findBarCountsAndWalksTheMatches();
+    void findBarSaysWhenNothingIsFound_data() { bothPanes(); }
     void findBarSaysWhenNothingIsFound();
+    void keysBelongToThePaneOnly_data() { bothPanes(); }
     void keysBelongToThePaneOnly();
     void highlightWaitsForThePage_data();
     void highlightWaitsForThePage();
     void zoomStepsStayInRange();
+    void wheelTurnsMakeZoomSteps_data();
+    void wheelTurnsMakeZoomSteps();
+    void zoomKeysAndWheelZoomAndTheZoomStays_data() { bothPanes(); }
     void zoomKeysAndWheelZoomAndTheZoomStays();
+    void altArrowsWalkTheHistory_data() { bothPanes(); }
     void altArrowsWalkTheHistory();
 
 private:
+    static void bothPanes();
     QString page(const QString &name) const { return m_dir.filePath(name); }
-    bool loadAndWait(const QString &pathText);
+    PaneUnderTest &makePane();
     void press(QKeyCombination keys);
 
     QTemporaryDir m_dir;
     QWidget *m_window = nullptr;
     QLineEdit *m_outside = nullptr;
-    WebPane *m_pane = nullptr;
+    std::unique_ptr<PaneUnderTest> m_subject;
 };
+
+void TestWebPaneTools::bothPanes()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::newRow("web") << PaneKind::Web;
+    QTest::newRow("lite") << PaneKind::Lite;
+}
 
 void TestWebPaneTools::initTestCase()
 {
@@ -65,32 +129,31 @@ void TestWebPaneTools::initTestCase()
     QVERIFY(writeFile(page("erste.htm"), "<html><body>Erste Seite</body></html>"));
 }
 
-void TestWebPaneTools::init()
+// A window with a text box beside the pane, so the focus can be elsewhere.
+PaneUnderTest &TestWebPaneTools::makePane()
 {
+    QFETCH(PaneKind, kind);
     m_window = new QWidget;
     auto *column = new QVBoxLayout(m_window);
     m_outside = new QLineEdit(m_window);
-    m_pane = new WebPane(m_window);
+    m_subject = std::make_unique<PaneUnderTest>(kind, m_window);
     column->addWidget(m_outside);
-    column->addWidget(m_pane, 1);
+    column->addWidget(m_subject->widget(), 1);
     m_window->resize(700, 500);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    if (!QTest::qWaitForWindowExposed(m_window))
+        qWarning("The test window was not shown");
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    if (!QTest::qWaitForWindowActive(m_window))
+        qWarning("The test window did not become active");
+    return *m_subject;
 }
 
 void TestWebPaneTools::cleanup()
 {
+    m_subject.reset();
     delete m_window;
     m_window = nullptr;
-}
-
-bool TestWebPaneTools::loadAndWait(const QString &pathText)
-{
-    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
-    m_pane->navigate(pathText);
-    return loaded.wait(15000) && loaded.last().value(0).toBool();
 }
 
 // A key as the user presses it, where the focus is.
@@ -102,9 +165,10 @@ void TestWebPaneTools::press(QKeyCombination keys)
 
 void TestWebPaneTools::findBarCountsAndWalksTheMatches()
 {
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm"))));
-    m_pane->setFocus();
-    auto *bar = m_pane->findChild<webpane::FindBar *>("findBar");
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm"))));
+    p.widget()->setFocus();
+    webpane::FindBar *bar = p.findBar();
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
     press(Qt::CTRL | Qt::Key_F);
@@ -117,53 +181,63 @@ void TestWebPaneTools::findBarCountsAndWalksTheMatches()
     QTRY_COMPARE(bar->matchesText(), "2 von 3");
     press(Qt::Key_Return);
     QTRY_COMPARE(bar->matchesText(), "3 von 3");
+    press(Qt::Key_F3);
+    QTRY_COMPARE(bar->matchesText(), "1 von 3");
     press(Qt::SHIFT | Qt::Key_F3);
+    QTRY_COMPARE(bar->matchesText(), "3 von 3");
+    press(Qt::SHIFT | Qt::Key_Return);
     QTRY_COMPARE(bar->matchesText(), "2 von 3");
     press(Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     // Closed, the bar keeps its text: F3 in the page goes on with it.
-    m_pane->view()->setFocus();
+    p.pageView()->setFocus();
     press(Qt::Key_F3);
-    QTRY_COMPARE(m_pane->finder().currentMatch(), 3);
+    QTRY_COMPARE(p.currentMatch(), 3);
 }
 
 void TestWebPaneTools::findBarSaysWhenNothingIsFound()
 {
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm"))));
-    m_pane->setFocus();
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm"))));
+    p.widget()->setFocus();
     press(Qt::CTRL | Qt::Key_F);
-    auto *bar = m_pane->findChild<webpane::FindBar *>("findBar");
+    webpane::FindBar *bar = p.findBar();
     QTest::keyClicks(bar->findChild<QLineEdit *>("findText"), "Zylinder");
     QTRY_COMPARE(bar->matchesText(), "Keine Treffer");
 }
 
 void TestWebPaneTools::keysBelongToThePaneOnly()
 {
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm"))));
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm"))));
     m_outside->setFocus();
     press(Qt::CTRL | Qt::Key_F);
     press(Qt::CTRL | Qt::Key_Plus);
     QTest::qWait(100);
-    QVERIFY(!m_pane->finder().bar()->isVisible());
-    QCOMPARE(m_pane->zoom().factor(), webpane::defaultZoom);
+    QVERIFY(!p.findBar()->isVisible());
+    QCOMPARE(p.zoom(), webpane::defaultZoom);
 }
 
 void TestWebPaneTools::highlightWaitsForThePage_data()
 {
+    QTest::addColumn<PaneKind>("kind");
     QTest::addColumn<bool>("samePage");
-    QTest::newRow("another page") << false;
-    QTest::newRow("the page shown, another anchor") << true;
+    for (auto [kind, name] : {std::pair{PaneKind::Web, "web"}, std::pair{PaneKind::Lite, "lite"}}) {
+        QTest::addRow("%s, another page", name) << kind << false;
+        QTest::addRow("%s, the page shown, another anchor", name) << kind << true;
+    }
 }
 
 void TestWebPaneTools::highlightWaitsForThePage()
 {
     QFETCH(bool, samePage);
-    QVERIFY(loadAndWait(windowsForm(page(samePage ? "figuren.htm" : "erste.htm"))));
-    m_pane->navigate(windowsForm(page("figuren.htm")) + "#dreieck");
-    m_pane->highlightWhenShown(QStringLiteral("Heron"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->finder().matchCount(), 3, 15000);
-    QCOMPARE(m_pane->finder().currentMatch(), 1);
-    QTRY_COMPARE(m_pane->url().fragment(), "dreieck");
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page(samePage ? "figuren.htm" : "erste.htm"))));
+    p.pane().navigate(windowsForm(page("figuren.htm")) + "#dreieck");
+    p.pane().highlightWhenShown(QStringLiteral("Heron"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.matchCount(), 3, 15000);
+    QCOMPARE(p.currentMatch(), 1);
+    QTRY_COMPARE(p.url().fragment(), "dreieck");
 }
 
 void TestWebPaneTools::zoomStepsStayInRange()
@@ -176,45 +250,70 @@ void TestWebPaneTools::zoomStepsStayInRange()
     QCOMPARE(webpane::zoomedOut(0.25), 0.25);
 }
 
+void TestWebPaneTools::wheelTurnsMakeZoomSteps_data()
+{
+    QTest::addColumn<QList<int>>("turns");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("one notch up") << QList<int>{120} << QList<int>{1};
+    QTest::newRow("one notch down") << QList<int>{-120} << QList<int>{-1};
+    QTest::newRow("two notches at once") << QList<int>{240} << QList<int>{2};
+    QTest::newRow("touchpad turns add up") << QList<int>{50, 50, 50} << QList<int>{0, 0, 1};
+    QTest::newRow("a turn back cancels") << QList<int>{100, -100, 100} << QList<int>{0, 0, 0};
+    QTest::newRow("touchpad downwards") << QList<int>{-80, -80} << QList<int>{0, -1};
+}
+
+void TestWebPaneTools::wheelTurnsMakeZoomSteps()
+{
+    QFETCH(QList<int>, turns);
+    QFETCH(QList<int>, steps);
+    int turn = 0;
+    QList<int> made;
+    for (int delta : turns)
+        made.append(webpane::wheelZoomSteps(turn, delta));
+    QCOMPARE(made, steps);
+}
+
 void TestWebPaneTools::zoomKeysAndWheelZoomAndTheZoomStays()
 {
-    QVERIFY(loadAndWait(windowsForm(page("erste.htm"))));
-    m_pane->view()->setFocus();
+    PaneUnderTest &p = makePane();
+    QVERIFY(p.loadAndWait(windowsForm(page("erste.htm"))));
+    p.pageView()->setFocus();
     press(Qt::CTRL | Qt::Key_Plus);
     press(Qt::CTRL | Qt::Key_Plus);
-    QCOMPARE(m_pane->zoom().factor(), 1.25);
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.25);
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm"))));
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.25);
+    QCOMPARE(p.zoom(), 1.25);
+    QTRY_COMPARE(p.drawnZoom(), 1.25);
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm"))));
+    QTRY_COMPARE(p.drawnZoom(), 1.25);
     press(Qt::CTRL | Qt::Key_Minus);
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.1);
+    QTRY_COMPARE(p.drawnZoom(), 1.1);
     press(Qt::CTRL | Qt::Key_0);
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.0);
+    QTRY_COMPARE(p.drawnZoom(), 1.0);
 
-    QWidget *engineWidget = m_pane->view()->focusProxy();
-    QVERIFY(engineWidget);
+    QWidget *area = p.pageArea();
+    QVERIFY(area);
     const QPointF at(50, 50);
-    QWheelEvent wheel(at, engineWidget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(engineWidget, &wheel);
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.1);
-    QVERIFY(m_pane->goBack());
-    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
+    QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    QTRY_COMPARE(p.drawnZoom(), 1.1);
+    QSignalSpy loaded(p.widget(), SIGNAL(loadFinished(bool)));
+    QVERIFY(p.pane().goBack());
     QVERIFY(loaded.wait(15000));
-    QTRY_COMPARE(m_pane->page()->zoomFactor(), 1.1);
+    QTRY_COMPARE(p.drawnZoom(), 1.1);
 }
 
 void TestWebPaneTools::altArrowsWalkTheHistory()
 {
+    PaneUnderTest &p = makePane();
     const QUrl first = QUrl::fromLocalFile(page("erste.htm"));
     const QUrl second = QUrl::fromLocalFile(page("figuren.htm"));
-    QVERIFY(loadAndWait(windowsForm(page("erste.htm"))));
-    QVERIFY(loadAndWait(windowsForm(page("figuren.htm"))));
-    m_pane->view()->setFocus();
+    QVERIFY(p.loadAndWait(windowsForm(page("erste.htm"))));
+    QVERIFY(p.loadAndWait(windowsForm(page("figuren.htm"))));
+    p.pageView()->setFocus();
     press(Qt::ALT | Qt::Key_Left);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), first, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.url(), first, 15000);
     press(Qt::ALT | Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), second, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.url(), second, 15000);
 }
 
 QTEST_MAIN(TestWebPaneTools)

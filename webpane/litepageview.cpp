@@ -1,0 +1,489 @@
+#include "litepageview.h"
+
+#include "findhighlights.h"
+#include "litedefaults.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include <el_text.h>
+
+namespace webpane {
+
+namespace {
+
+bool isDarkDesktop()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+} // namespace
+
+LitePageView::LitePageView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("litePageView"));
+    viewport()->setObjectName(QStringLiteral("litePageArea"));
+    m_context.load_master_stylesheet(liteDefaultStyles());
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_container.onCursor = [this](const QString &cursor) { showPointer(cursor); };
+    m_container.onAnchorClick = [this](const QString &href) { Q_EMIT linkClicked(href); };
+}
+
+LitePageView::~LitePageView() = default;
+
+void LitePageView::setDocument(const QString &html, const QUrl &url)
+{
+    m_document.reset(); // its fonts go back to the container first
+    m_runs.clear();
+    m_findHighlights.clear();
+    m_currentFindHighlight = -1;
+    m_selectionStart = m_selectionEnd = TextPlace();
+    m_container.startDocument(url);
+    m_container.setDarkDesktop(isDarkDesktop());
+    m_container.setViewportSize(viewport()->size() / m_scale);
+    const QString page = m_container.adaptPageStyles(html);
+    m_document = litehtml::document::createFromUTF8(page.toUtf8().constData(), &m_container, &m_context);
+    layOut();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void LitePageView::layOut()
+{
+    if (!m_document)
+        return;
+    const int width = qMax(1, int(viewport()->width() / m_scale));
+    m_container.setViewportSize(viewport()->size() / m_scale);
+    m_document->media_changed();
+    m_document->render(width);
+    collectTextRuns();
+    updateScrollBars();
+    Q_EMIT laidOut();
+}
+
+void LitePageView::setScale(qreal scale)
+{
+    if (qFuzzyCompare(m_scale, scale))
+        return;
+    m_scale = scale;
+    layOut();
+    viewport()->update();
+}
+
+void LitePageView::setFindHighlights(const QList<RunMatch> &matches, int current)
+{
+    m_findHighlights = matches;
+    m_currentFindHighlight = current;
+    viewport()->update();
+}
+
+QSize LitePageView::documentSize() const
+{
+    return m_document ? QSize(m_document->width(), m_document->height()) : QSize();
+}
+
+void LitePageView::updateScrollBars()
+{
+    const QSize content = documentSize() * m_scale;
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setRange(0, qMax(0, content.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setRange(0, qMax(0, content.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(40);
+}
+
+namespace {
+
+// Walks the laid-out elements in document order, skipping what is not shown.
+void collectRuns(const litehtml::element::ptr &el, const LiteContainer &container, std::vector<TextRun> &runs)
+{
+    if (!el || el->get_display() == litehtml::display_none)
+        return;
+    if (auto *text = dynamic_cast<litehtml::el_text *>(el.get())) {
+        litehtml::tstring value;
+        text->get_text(value);
+        const litehtml::position at = el->get_placement();
+        if (!value.empty() && (at.width > 0 || at.height > 0))
+            runs.push_back({QString::fromStdString(value), QRect(at.x, at.y, at.width, at.height),
+                            container.fontOf(el->get_font())});
+        return;
+    }
+    for (size_t i = 0; i < el->get_children_count(); ++i)
+        collectRuns(el->get_child(int(i)), container, runs);
+}
+
+} // namespace
+
+void LitePageView::collectTextRuns()
+{
+    m_runs.clear();
+    if (m_document)
+        collectRuns(m_document->root(), m_container, m_runs);
+}
+
+QString LitePageView::plainText() const
+{
+    if (m_runs.empty())
+        return QString();
+    return textBetween({0, 0}, {int(m_runs.size()) - 1, int(m_runs.back().text.size())});
+}
+
+// Runs on one line join as they stand; a run below the last starts a line.
+QString LitePageView::textBetween(TextPlace from, TextPlace to) const
+{
+    QString text;
+    for (int i = from.run; i <= to.run && i < int(m_runs.size()); ++i) {
+        const TextRun &run = m_runs[size_t(i)];
+        if (i > from.run && run.box.top() >= m_runs[size_t(i) - 1].box.bottom()) {
+            while (text.endsWith(u' '))
+                text.chop(1);
+            text += u'\n';
+            if (run.text.trimmed().isEmpty())
+                continue;
+        }
+        const int start = i == from.run ? from.offset : 0;
+        const int end = i == to.run ? to.offset : int(run.text.size());
+        text += run.text.mid(start, end - start);
+    }
+    return text;
+}
+
+bool LitePageView::scrollToAnchor(const QString &name)
+{
+    if (name.isEmpty()) {
+        verticalScrollBar()->setValue(0);
+        return true;
+    }
+    if (!m_document)
+        return false;
+    const std::string wanted = name.toStdString();
+    std::function<litehtml::element::ptr(const litehtml::element::ptr &)> find =
+        [&](const litehtml::element::ptr &el) -> litehtml::element::ptr {
+        const char *id = el->get_attr("id");
+        const char *anchorName = el->get_attr("name");
+        const char *tag = el->get_tagName();
+        if ((id && wanted == id) || (anchorName && tag && std::string(tag) == "a" && wanted == anchorName))
+            return el;
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            if (auto found = find(el->get_child(int(i))))
+                return found;
+        return nullptr;
+    };
+    const litehtml::element::ptr target = find(m_document->root());
+    if (!target)
+        return false;
+    const litehtml::position at = target->get_placement();
+    verticalScrollBar()->setValue(int((at.y - target->margin_top()) * m_scale));
+    horizontalScrollBar()->setValue(0);
+    return true;
+}
+
+int LitePageView::scrollY() const { return verticalScrollBar()->value(); }
+void LitePageView::setScrollY(int y) { verticalScrollBar()->setValue(y); }
+
+void LitePageView::paintDocument(QPainter &painter, const QRectF &area, qreal scale)
+{
+    if (!m_document)
+        return;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.translate(-area.topLeft());
+    painter.setClipRect(area, Qt::IntersectClip);
+    // On paper nothing may be drawn that only touches the area: text cut
+    // away on one page would still be in the PDF's text.
+    const QRect bounds = m_container.printMedia() ? area.toAlignedRect().adjusted(0, 1, 0, -1)
+                                                  : area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const litehtml::position clip(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    m_container.setPainter(&painter);
+    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
+    m_container.setPainter(nullptr);
+    paintFindHighlights(painter, m_runs, m_findHighlights, m_currentFindHighlight);
+    paintSelection(painter);
+    painter.restore();
+}
+
+void LitePageView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, Qt::white); // the paper under pages without a background
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF area((QPointF(exposed.topLeft()) + scroll) / m_scale, QSizeF(exposed.size()) / m_scale);
+    painter.translate(exposed.topLeft());
+    paintDocument(painter, area, m_scale);
+}
+
+void LitePageView::paintSelection(QPainter &painter) const
+{
+    if (m_selectionStart == m_selectionEnd || m_selectionStart.run < 0)
+        return;
+    const auto [from, to] = std::minmax(m_selectionStart, m_selectionEnd);
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlpha(110);
+    for (int i = from.run; i <= to.run && i < int(m_runs.size()); ++i) {
+        const TextRun &run = m_runs[size_t(i)];
+        const int start = i == from.run ? from.offset : 0;
+        const int end = i == to.run ? to.offset : int(run.text.size());
+        const int left = xOfOffset(run, start);
+        const int right = xOfOffset(run, end);
+        if (right > left)
+            painter.fillRect(QRect(left, run.box.top(), right - left, run.box.height()), highlight);
+    }
+}
+
+void LitePageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layOut();
+}
+
+void LitePageView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+QPoint LitePageView::documentPoint(QPoint viewportPoint) const
+{
+    const QPointF scrolled = QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return (scrolled / m_scale).toPoint();
+}
+
+int LitePageView::xOfOffset(const TextRun &run, int offset) const
+{
+    return run.box.left() + QFontMetrics(run.font).horizontalAdvance(run.text.left(offset));
+}
+
+int LitePageView::offsetInRun(const TextRun &run, int x) const
+{
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i <= run.text.size(); ++i) {
+        const int distance = qAbs(xOfOffset(run, i) - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The text place nearest a point: on the point's line the nearest run,
+// above the first line the start, between lines the next line's start.
+LitePageView::TextPlace LitePageView::placeAt(QPoint p) const
+{
+    int nearest = -1;
+    int nearestDistance = INT_MAX;
+    for (int i = 0; i < int(m_runs.size()); ++i) {
+        const QRect &box = m_runs[size_t(i)].box;
+        if (p.y() < box.top() || p.y() > box.bottom())
+            continue;
+        const int distance = p.x() < box.left() ? box.left() - p.x() : p.x() > box.right() ? p.x() - box.right() : 0;
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest >= 0)
+        return {nearest, offsetInRun(m_runs[size_t(nearest)], p.x())};
+    for (int i = 0; i < int(m_runs.size()); ++i)
+        if (m_runs[size_t(i)].box.top() > p.y())
+            return {i, 0};
+    if (m_runs.empty())
+        return {};
+    return {int(m_runs.size()) - 1, int(m_runs.back().text.size())};
+}
+
+QString LitePageView::selectedText() const
+{
+    if (m_selectionStart == m_selectionEnd || m_selectionStart.run < 0)
+        return QString();
+    const auto [from, to] = std::minmax(m_selectionStart, m_selectionEnd);
+    return textBetween(from, to);
+}
+
+void LitePageView::selectAll()
+{
+    if (m_runs.empty())
+        return;
+    m_selectionStart = {0, 0};
+    m_selectionEnd = {int(m_runs.size()) - 1, int(m_runs.back().text.size())};
+    viewport()->update();
+}
+
+void LitePageView::copySelection() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+QUrl LitePageView::resolveLink(const QString &href) const
+{
+    return m_container.resolveLink(href);
+}
+
+void LitePageView::showPointer(const QString &cursor)
+{
+    if (cursor == u"pointer")
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (cursor == u"text" || m_selecting)
+        viewport()->setCursor(Qt::IBeamCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void LitePageView::redrawIfNeeded(bool changed)
+{
+    if (changed)
+        viewport()->update();
+}
+
+void LitePageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+        Q_EMIT(event->button() == Qt::BackButton ? backRequested() : forwardRequested());
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_document) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint p = documentPoint(event->position().toPoint());
+    litehtml::position::vector redraw;
+    redrawIfNeeded(m_document->on_lbutton_down(p.x(), p.y(), event->position().x(), event->position().y(), redraw));
+    m_pressed = true;
+    m_selecting = false;
+    m_pressPoint = event->position().toPoint();
+    const bool hadSelection = !(m_selectionStart == m_selectionEnd);
+    m_selectionStart = m_selectionEnd = placeAt(p);
+    redrawIfNeeded(hadSelection);
+}
+
+void LitePageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_document)
+        return;
+    const QPoint p = documentPoint(event->position().toPoint());
+    if (m_pressed && !m_selecting
+        && (event->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())
+        m_selecting = true;
+    if (m_selecting) {
+        m_selectionEnd = placeAt(p);
+        viewport()->update();
+        return;
+    }
+    litehtml::position::vector redraw;
+    redrawIfNeeded(m_document->on_mouse_over(p.x(), p.y(), event->position().x(), event->position().y(), redraw));
+}
+
+// A click follows a link; a drag that selected text does not.
+void LitePageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_document || !m_pressed) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    litehtml::position::vector redraw;
+    if (m_selecting) {
+        m_selecting = false;
+        m_selectionEnd = placeAt(documentPoint(event->position().toPoint()));
+        m_document->on_mouse_leave(redraw);
+        viewport()->update();
+        return;
+    }
+    const QPoint p = documentPoint(event->position().toPoint());
+    redrawIfNeeded(m_document->on_lbutton_up(p.x(), p.y(), event->position().x(), event->position().y(), redraw));
+}
+
+// A double click selects the word under the pointer.
+void LitePageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_runs.empty())
+        return;
+    const TextPlace at = placeAt(documentPoint(event->position().toPoint()));
+    if (at.run < 0 || m_runs[size_t(at.run)].text.trimmed().isEmpty())
+        return;
+    const TextRun &run = m_runs[size_t(at.run)];
+    if (!run.box.adjusted(-2, -2, 2, 2).contains(documentPoint(event->position().toPoint())))
+        return;
+    m_selectionStart = {at.run, 0};
+    m_selectionEnd = {at.run, int(run.text.size())};
+    m_pressed = false;
+    viewport()->update();
+}
+
+void LitePageView::leaveEvent(QEvent *event)
+{
+    if (m_document) {
+        litehtml::position::vector redraw;
+        redrawIfNeeded(m_document->on_mouse_leave(redraw));
+    }
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+bool LitePageView::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    switch (key) {
+    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_Space:
+        v->triggerAction(modifiers & Qt::ShiftModifier ? QAbstractSlider::SliderPageStepSub
+                                                       : QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home: v->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case Qt::Key_End: v->triggerAction(QAbstractSlider::SliderToMaximum); return true;
+    default: return false;
+    }
+}
+
+void LitePageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (plain == Qt::NoModifier && scrollByKey(event->key(), event->modifiers()))
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void LitePageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pageContextMenu"));
+    QAction *copy = menu.addAction(QStringLiteral("&Kopieren"), this, &LitePageView::copySelection);
+    copy->setObjectName(QStringLiteral("copyAction"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!selectedText().isEmpty());
+    QAction *all = menu.addAction(QStringLiteral("Alles &markieren"), this, &LitePageView::selectAll);
+    all->setObjectName(QStringLiteral("selectAllAction"));
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
+}
+
+} // namespace webpane

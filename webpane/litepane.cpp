@@ -1,0 +1,300 @@
+#include "litepane.h"
+
+#include "litefinder.h"
+#include "litepageview.h"
+#include "litezoom.h"
+#include "liteprintout.h"
+#include "otherprogram.h"
+#include "pagesource.h"
+#include "pathtext.h"
+#include "printjob.h"
+#include "requestpolicy.h"
+#include "shownpagelog.h"
+#include "sceneentry.h"
+#include "scenepages.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace webpane {
+
+LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
+{
+    setObjectName(QStringLiteral("litePane"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint); // the caller sizes the pane, even to nothing
+    m_stack = new QStackedLayout;
+    m_stack->addWidget(m_view);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("paneMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setMargin(24);
+    m_stack->addWidget(m_message);
+    m_column->addLayout(m_stack, 1);
+    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
+    m_printJob = new PrintJob(this);
+    connect(m_printJob, &PrintJob::finished, this, &LitePane::printingDone);
+    setFocusProxy(m_view);
+    m_loadTimer.setSingleShot(true);
+    m_loadTimer.setInterval(0);
+    connect(&m_loadTimer, &QTimer::timeout, this, &LitePane::loadScheduled);
+    connect(m_view, &LitePageView::linkClicked, this, &LitePane::followLink);
+    m_shownLog = new ShownPageLog(*m_view->viewport());
+    connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
+    connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
+    addHistoryKeys();
+    addFindAndZoom();
+}
+
+void LitePane::addFindAndZoom()
+{
+    m_finder = new LiteFinder(*this, *m_view, *m_column);
+    m_zoom = new LiteZoom(*this, *m_view);
+    connect(this, &LitePane::loadFinished, m_finder,
+            [this](bool ok) { m_finder->pageShown(ok ? m_shownDocument : QUrl()); });
+}
+
+// The search hit's page is the one asked for last; shown already when only
+// its anchor differs and nothing waits to load.
+void LitePane::highlightWhenShown(const QString &text)
+{
+    m_finder->highlightWhenShown(text, url(), !m_loadTimer.isActive() && showsDocumentOf(url()));
+}
+
+LitePane::~LitePane() = default;
+
+// Alt+Left and Alt+Right walk the history while the focus is in the pane.
+void LitePane::addHistoryKeys()
+{
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &LitePane::goBack},
+                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &LitePane::goForward}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
+    }
+}
+
+QUrl LitePane::url() const
+{
+    if (m_loadTimer.isActive())
+        return m_scheduled;
+    return m_current >= 0 ? m_history[m_current].url : QUrl();
+}
+
+QString LitePane::title() const
+{
+    if (isShowingScene())
+        return m_scenes->url().fileName();
+    return message().isEmpty() ? m_view->title() : QString();
+}
+
+scene::SceneViewer *LitePane::sceneViewer() const { return m_scenes->viewer(); }
+bool LitePane::isShowingScene() const { return m_scenes->isShowing(); }
+bool LitePane::isPrinting() const { return m_printJob->isRunning(); }
+
+void LitePane::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_stack->setCurrentWidget(m_message);
+}
+
+QString LitePane::message() const
+{
+    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+}
+
+void LitePane::navigate(const QString &pathText)
+{
+    open(pathTextToUrl(pathText, QDir::currentPath()));
+}
+
+// A folder, FIFO or device is never read: the pane names it instead.
+void LitePane::open(const QUrl &url)
+{
+    const QString refusal = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
+    if (!refusal.isEmpty()) {
+        m_loadTimer.stop();
+        showMessage(refusal);
+        return;
+    }
+    schedule(url, LoadKind::NewEntry);
+}
+
+// Several requests in one turn of the event loop leave the last one.
+void LitePane::schedule(const QUrl &url, LoadKind kind)
+{
+    m_scheduled = url;
+    m_scheduledKind = kind;
+    m_loadTimer.start();
+}
+
+void LitePane::loadScheduled()
+{
+    switch (m_scheduledKind) {
+    case LoadKind::NewEntry: {
+        const bool scene = isSceneFile(m_scheduled.toLocalFile());
+        const bool reread = scene || !showsDocumentOf(m_scheduled);
+        rememberScrollPosition();
+        addEntry(m_scheduled, scene);
+        showEntry(m_history[m_current], reread);
+        break;
+    }
+    case LoadKind::HistoryStep:
+        showEntry(m_history[m_current], !showsDocumentOf(m_history[m_current].url));
+        break;
+    case LoadKind::Reload: {
+        if (m_current < 0)
+            return;
+        Entry here = m_history[m_current];
+        if (m_stack->currentWidget() == m_view)
+            here.scrollY = m_view->scrollY();
+        showEntry(here, true);
+        break;
+    }
+    }
+}
+
+void LitePane::addEntry(const QUrl &url, bool scene)
+{
+    m_history.erase(m_history.begin() + (m_current + 1), m_history.end());
+    m_history.append({url, -1, scene});
+    m_current = int(m_history.size()) - 1;
+}
+
+void LitePane::rememberScrollPosition()
+{
+    if (m_current >= 0 && !m_history[m_current].scene && message().isEmpty() && m_view->hasDocument())
+        m_history[m_current].scrollY = m_view->scrollY();
+}
+
+bool LitePane::showsDocumentOf(const QUrl &url) const
+{
+    return !isShowingScene() && message().isEmpty() && m_view->hasDocument() && m_shownDocument == url.adjusted(QUrl::RemoveFragment);
+}
+
+// Shows an entry: reads its file when it is not the document shown, then
+// scrolls where the reader was, or else to its anchor.
+void LitePane::showEntry(const Entry &entry, bool reread)
+{
+    if (entry.scene) {
+        showScene(entry, reread);
+        return;
+    }
+    m_scenes->leave();
+    if (reread) {
+        const PageSource source = readPage(entry.url.toLocalFile());
+        if (!source.error.isEmpty()) {
+            m_shownDocument.clear();
+            showMessage(source.error);
+            Q_EMIT loadFinished(false);
+            return;
+        }
+        m_stack->setCurrentWidget(m_view);
+        m_view->setDocument(source.text, entry.url);
+        m_shownText = source.text;
+        m_shownDocument = entry.url.adjusted(QUrl::RemoveFragment);
+        m_shownLog->expect(entry.url);
+    }
+    m_stack->setCurrentWidget(m_view);
+    if (entry.scrollY >= 0)
+        m_view->setScrollY(entry.scrollY);
+    else
+        m_view->scrollToAnchor(entry.url.fragment(QUrl::FullyDecoded));
+    Q_EMIT loadFinished(true);
+}
+
+// A scene's entry shows the scene view in place of the page, from the
+// scene's named viewpoint when the entry has an anchor.
+void LitePane::showScene(const Entry &entry, bool again)
+{
+    m_scenes->show(entry.url, again);
+    Q_EMIT loadFinished(true);
+}
+
+bool LitePane::step(int direction)
+{
+    // A page asked for but not shown yet is already the newest entry: Back
+    // right after a navigation returns to the page shown before it.
+    if (m_loadTimer.isActive() && m_scheduledKind == LoadKind::NewEntry) {
+        m_loadTimer.stop();
+        rememberScrollPosition();
+        addEntry(m_scheduled, isSceneFile(m_scheduled.toLocalFile()));
+    }
+    const int target = m_current + direction;
+    if (m_current < 0 || target < 0 || target >= int(m_history.size()))
+        return false;
+    rememberScrollPosition();
+    m_current = target;
+    schedule(m_history[target].url, LoadKind::HistoryStep);
+    return true;
+}
+
+bool LitePane::goBack() { return step(-1); }
+bool LitePane::goForward() { return step(+1); }
+
+// A scene is read anew from the same angle; a page where the reader was.
+void LitePane::refresh()
+{
+    if (isShowingScene() && !m_loadTimer.isActive() && m_scenes->reload())
+        return;
+    if (m_current >= 0)
+        schedule(m_history[m_current].url, LoadKind::Reload);
+}
+
+// The page is laid out anew for the paper and drawn as vectors; a scene
+// goes as a picture of its current view. The print job hands either on.
+bool LitePane::print()
+{
+    if (isPrinting() || m_loadTimer.isActive() || m_current < 0 || !message().isEmpty())
+        return false;
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        return false;
+    if (isShowingScene())
+        return m_printJob->sendPdf(printer.printerName(), printTitle(), m_scenes->pdf(PrintJob::pageLayout(printer)));
+    if (!m_view->hasDocument())
+        return false;
+    LitePrintout printout(m_shownText, m_history[m_current].url);
+    return m_printJob->print(printer, printTitle(), [&printout](QPagedPaintDevice &device) { return printout.draw(device); });
+}
+
+// The job's name: the page's title, or else its file's name.
+QString LitePane::printTitle() const
+{
+    const QString shown = title();
+    return shown.isEmpty() ? url().fileName() : shown;
+}
+
+// Local pages open in the pane; web pages in the desktop's browser; any
+// other program only when the reader says yes. The question waits for the
+// click to be over. Links into the page's own scripts or data lead
+// nowhere: the pane runs no scripts.
+void LitePane::followLink(const QString &href)
+{
+    if (href.trimmed().isEmpty())
+        return;
+    const QUrl target = m_view->resolveLink(href);
+    if (target.isLocalFile()) {
+        open(target);
+        return;
+    }
+    static const QStringList inPage{"javascript", "data", "blob", "about"};
+    if (inPage.contains(target.scheme().toLower()))
+        return;
+    QTimer::singleShot(0, this, [this, target] {
+        if (mayOpenInOtherProgram(target, window()))
+            QDesktopServices::openUrl(target);
+    });
+}
+
+} // namespace webpane

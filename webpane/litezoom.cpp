@@ -1,0 +1,95 @@
+#include "litezoom.h"
+
+#include "litepageview.h"
+#include "panekeys.h"
+#include "zoomsteps.h"
+
+#include <QWheelEvent>
+
+namespace webpane {
+
+namespace {
+
+// The text that stands at the view's top: the first word whose box reaches
+// below it, counted among the words only (the spaces a layout keeps at a
+// line's end differ from one width to another), and how far below the
+// view's top it begins, in CSS pixels (so the gap above it is kept, at any
+// zoom).
+struct TopWord {
+    int word = -1;
+    qreal below = 0;
+};
+
+bool isWord(const TextRun &run) { return !run.text.trimmed().isEmpty(); }
+
+TopWord topWord(const LitePageView &view)
+{
+    if (view.scrollY() == 0)
+        return {}; // the page's top stays the top
+    const auto &runs = view.textRuns();
+    const qreal top = view.scrollY() / view.scale();
+    int word = 0;
+    for (const TextRun &run : runs) {
+        if (!isWord(run))
+            continue;
+        if (run.box.bottom() >= top)
+            return {word, run.box.top() - top};
+        ++word;
+    }
+    return {};
+}
+
+void scrollToWord(LitePageView &view, TopWord place)
+{
+    int word = 0;
+    for (const TextRun &run : view.textRuns()) {
+        if (!isWord(run))
+            continue;
+        if (word++ == place.word) {
+            view.setScrollY(qRound((run.box.top() - place.below) * view.scale()));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+LiteZoom::LiteZoom(QWidget &pane, LitePageView &view)
+    : QObject(&pane)
+    , m_view(view)
+    , m_factor(defaultZoom)
+{
+    addZoomKeys(pane, this, [this] { zoomIn(); }, [this] { zoomOut(); }, [this] { resetZoom(); });
+    view.viewport()->installEventFilter(this);
+}
+
+void LiteZoom::zoomIn() { setFactor(zoomedIn(m_factor)); }
+void LiteZoom::zoomOut() { setFactor(zoomedOut(m_factor)); }
+void LiteZoom::resetZoom() { setFactor(defaultZoom); }
+
+void LiteZoom::setFactor(double factor)
+{
+    m_factor = factor;
+    const TopWord place = topWord(m_view);
+    m_view.setScale(factor);
+    if (place.word >= 0)
+        scrollToWord(m_view, place);
+}
+
+bool LiteZoom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheelZoomSteps(m_wheelTurn, wheel->angleDelta().y());
+            for (int i = 0; i < steps; ++i)
+                zoomIn();
+            for (int i = 0; i > steps; --i)
+                zoomOut();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace webpane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "requestpolicy.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+// Local documents reach the engine through a URL scheme of our own whose
+// origin is the document's folder: the host names the folder (a short,
+// stable id of its resolved path), the path is the file's full path. So
+// relative references ("bild.png", "../bilder/y.png") resolve by plain URL
+// rules, and a file outside the page's folder comes from another origin: the
+// page may show it, but neither a script nor a canvas can read it back.
+//
+// Outside the engine everything stays a file URL: the pane maps its URLs back
+// before anyone sees them.
+namespace webpane {
+
+// "kalkora-seite"
+QByteArray pageSchemeName();
+
+// Makes the scheme known to the engine; it must run before the application
+// object exists. prepareEngine() calls it, and it runs by itself as the
+// program is loaded; a second call does nothing.
+void registerPageScheme();
+
+// The host that names a folder (given resolved, as requestpolicy's
+// localFile() gives it).
+QString folderHost(const QString &folder);
+
+// The URL the engine loads for a local file: its own folder's origin, the
+// file's path and the fragment as given. Any other URL is returned as is.
+QUrl pageUrl(const QUrl &fileUrl);
+
+// The file URL (fragment kept) a URL of the scheme stands for; any other URL
+// is returned as is.
+QUrl fileUrl(const QUrl &url);
+
+// True for a URL of the scheme.
+bool isPageUrl(const QUrl &url);
+
+// True when the resolved path `path` lies in the folder that `host` names or
+// below it.
+bool isInsideHostFolder(const QString &host, const QString &path);
+
+// Where the engine fetches a local file (a URL of the scheme or a file URL)
+// that a page with the origin `initiator` asks for `kind`:
+// - a page or frame: from the scheme, in the origin of a folder that holds
+//   it, never as a file URL (a local page would read any file);
+// - a stylesheet, script, image or font: from the page's own origin when it
+//   lies in the page's folder, else as a file URL, which the engine treats as
+//   another origin, so a canvas it is drawn into can no longer be read;
+// - anything else as asked.
+// Any other URL is returned as is.
+QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind);
+
+// The content type the engine is given for a local file: HTML, SVG, CSS,
+// scripts, images and fonts by their name, anything else by what it holds.
+QByteArray contentTypeOf(const QString &path);
+
+} // namespace webpane

@@ -1,0 +1,661 @@
+#include "litecontainer.h"
+#include "litepageview.h"
+#include "litepane.h"
+#include "litestyle.h"
+#include "pagesource.h"
+#include "pagetesting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pagetesting;
+using webpane::LitePane;
+using webpane::TextRun;
+
+// Records the links handed to the desktop instead of starting a browser.
+class LinkRecorder final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The light pane on its own: how it reads pages, draws what CSS asks for
+// (checked in the pixels of the real pane), and what the reader's mouse and
+// keys do in it.
+class TestLitePane final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void decodesPagesAsBrowsersDo_data();
+    void decodesPagesAsBrowsersDo();
+    void adaptsCssLitehtmlLacks_data();
+    void adaptsCssLitehtmlLacks();
+    void mapsCssFontsAndBorders_data();
+    void mapsCssFontsAndBorders();
+
+    void drawsBorderWhereCssPutsIt();
+    void roundsBracketBorders();
+    void drawsSvgImage();
+    void drawsFractionBarBetweenNumeratorAndDenominator();
+    void drawsListMarkers_data();
+    void drawsListMarkers();
+    void stylesheetsComeFromVisibleRegularFilesOnly_data();
+    void stylesheetsComeFromVisibleRegularFilesOnly();
+
+    void missingFileIsNamedInThePane();
+    void lastOfSeveralNavigationsIsShown();
+    void clickOnLinkNavigates();
+    void anchorLinkScrollsWithoutReloading();
+    void otherProgramsLinksAskFirst_data();
+    void otherProgramsLinksAskFirst();
+    void historyFollowsMouseButtonsAndAltArrows_data();
+    void historyFollowsMouseButtonsAndAltArrows();
+    void mediaQueriesFollowThePaneWidth();
+    void contextMenuCopiesAndSelectsAll();
+    void keysScrollThePage_data();
+    void keysScrollThePage();
+    void dragSelectsTextAndCtrlCCopiesIt();
+    void doubleClickSelectsWord();
+    void scenesShareTheHistoryWithPages();
+
+private:
+    QString page(const QString &name) const { return m_dir.filePath(name); }
+    bool loadAndWait(const QString &pathText);
+    QImage shot() const { return m_pane->view()->viewport()->grab().toImage(); }
+    const TextRun *run(const QString &text) const;
+    QPoint onScreen(const TextRun &run, qreal fraction = 0.5) const;
+
+    QTemporaryDir m_dir;
+    LitePane *m_pane = nullptr;
+    LinkRecorder m_links;
+};
+
+void TestLitePane::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *scheme : {"http", "https", "mailto", "ssh"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_links, "open");
+    QVERIFY(writeFile(page("erste.htm"), "<html><body><p>Erste Seite</p></body></html>"));
+    QVERIFY(writeFile(page("zweite.htm"), "<html><body><p>Zweite Seite</p></body></html>"));
+    QVERIFY(writeFile(page("dritte.htm"), "<html><body><p>Dritte Seite</p></body></html>"));
+    QByteArray longPage = "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">"
+                          "<p><a href=\"#unten\">Nach unten</a></p>";
+    for (int i = 0; i < 100; ++i)
+        longPage += "<p>Zeile " + QByteArray::number(i) + "</p>";
+    longPage += "<h2 id=\"unten\">Unten</h2></body></html>";
+    QVERIFY(writeFile(page("lang.htm"), longPage));
+}
+
+void TestLitePane::cleanupTestCase()
+{
+    for (const char *scheme : {"http", "https", "mailto", "ssh"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void TestLitePane::init()
+{
+    QApplication::clipboard()->clear();
+    m_links.opened.clear();
+    m_pane = new LitePane;
+    m_pane->resize(400, 300);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane));
+}
+
+void TestLitePane::cleanup()
+{
+    delete m_pane;
+    m_pane = nullptr;
+}
+
+bool TestLitePane::loadAndWait(const QString &pathText)
+{
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    m_pane->navigate(pathText);
+    return loaded.wait(5000) && loaded.first().first().toBool();
+}
+
+const TextRun *TestLitePane::run(const QString &text) const
+{
+    for (const TextRun &r : m_pane->view()->textRuns())
+        if (r.text == text)
+            return &r;
+    return nullptr;
+}
+
+// Where a run is on the viewport (the document is scrolled to the top).
+QPoint TestLitePane::onScreen(const TextRun &run, qreal fraction) const
+{
+    const int scrollY = m_pane->view()->scrollY();
+    return QPoint(run.box.left() + int(run.box.width() * fraction), run.box.center().y() - scrollY);
+}
+
+void TestLitePane::decodesPagesAsBrowsersDo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QByteArray body = "<p>\xE4\x80</p>";
+    QTest::newRow("utf-8 declared") << QByteArray("<meta charset=\"utf-8\"><p>\xC3\xA4\xE2\x82\xAC</p>") << "ä€";
+    QTest::newRow("windows-1252 declared") << "<meta charset=\"windows-1252\">" + body << "ä€";
+    QTest::newRow("latin-1 read as windows-1252") << "<meta charset=ISO-8859-1>" + body << "ä€";
+    QTest::newRow("http-equiv") << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">" + body
+                                << "ä€";
+    QTest::newRow("undeclared legacy bytes") << body << "ä€";
+    QTest::newRow("undeclared utf-8") << QByteArray("<p>\xC3\xA4\xE2\x82\xAC</p>") << "ä€";
+    QTest::newRow("byte order mark wins") << QByteArray("\xEF\xBB\xBF<meta charset=\"windows-1252\"><p>\xC3\xA4\xE2\x82\xAC</p>")
+                                          << "ä€";
+}
+
+void TestLitePane::decodesPagesAsBrowsersDo()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString decoded = webpane::decodePage(bytes);
+    QVERIFY2(decoded.contains("<p>" + text + "</p>"), qPrintable(decoded));
+    QVERIFY(!decoded.startsWith(QChar(0xFEFF)));
+}
+
+void TestLitePane::adaptsCssLitehtmlLacks_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("adapted");
+    const QString darkQuery = "@media screen and (prefers-color-scheme: dark) { a { color: red } }";
+    QTest::newRow("dark desktop") << true << darkQuery << "@media screen and (min-width: 0px) { a { color: red } }";
+    QTest::newRow("light desktop") << false << darkQuery << "@media screen and (max-width: -1px) { a { color: red } }";
+    QTest::newRow("light query") << false << "@media (prefers-color-scheme:light){}" << "@media (min-width: 0px){}";
+    QTest::newRow("flow-root") << false << "section { display:flow-root; }" << "section { display: block; }";
+    QTest::newRow("viewport lengths") << false << "body { padding-bottom: 80vh; width: 50vw; margin: 1.5vh 2em }"
+                                      << "body { padding-bottom: 480px; width: 400px; margin: 9px 2em }";
+    QTest::newRow("other units stay") << false << "p { margin: 0.5em 2px; line-height: 1.5 }"
+                                      << "p { margin: 0.5em 2px; line-height: 1.5 }";
+}
+
+void TestLitePane::adaptsCssLitehtmlLacks()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, css);
+    QFETCH(QString, adapted);
+    webpane::LiteContainer container;
+    container.setViewportSize(QSize(800, 600));
+    container.setDarkDesktop(dark);
+    QCOMPARE(container.adaptStyles(css), adapted);
+    // In a page, only the style elements change.
+    const QString text = "<p>80vh (prefers-color-scheme: dark)</p>";
+    QCOMPARE(container.adaptPageStyles("<style>" + css + "</style>" + text), "<style>" + adapted + "</style>" + text);
+}
+
+void TestLitePane::mapsCssFontsAndBorders_data()
+{
+    QTest::addColumn<QString>("families");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("quoted and generic") << "\"DejaVu Serif\", 'Times New Roman', serif"
+                                        << QStringList{"DejaVu Serif", "Times New Roman", "serif"};
+    QTest::newRow("bare names") << " Verdana ,Arial,SANS-SERIF" << QStringList{"Verdana", "Arial", "sans-serif"};
+    QTest::newRow("repeats once") << "monospace, monospace" << QStringList{"monospace"};
+}
+
+void TestLitePane::mapsCssFontsAndBorders()
+{
+    using namespace webpane::litestyle;
+    QFETCH(QString, families);
+    QFETCH(QStringList, expected);
+    QCOMPARE(fontFamilies(families), expected);
+
+    const QFont f = font(families, 21, 700, true, litehtml::font_decoration_underline | litehtml::font_decoration_linethrough);
+    QCOMPARE(f.families(), expected);
+    QCOMPARE(f.pixelSize(), 21);
+    QCOMPARE(f.weight(), QFont::Bold);
+    QVERIFY(f.italic());
+    QVERIFY(f.underline());
+    QVERIFY(f.strikeOut());
+    QVERIFY(!font(families, 12, 400, false, 0).underline());
+
+    QCOMPARE(penStyle(litehtml::border_style_none), Qt::NoPen);
+    QCOMPARE(penStyle(litehtml::border_style_hidden), Qt::NoPen);
+    QCOMPARE(penStyle(litehtml::border_style_dashed), Qt::DashLine);
+    QCOMPARE(penStyle(litehtml::border_style_dotted), Qt::DotLine);
+    QCOMPARE(penStyle(litehtml::border_style_solid), Qt::SolidLine);
+    QCOMPARE(toColor(litehtml::web_color(10, 20, 30, 40)), QColor(10, 20, 30, 40));
+}
+
+void TestLitePane::drawsBorderWhereCssPutsIt()
+{
+    QVERIFY(writeFile(page("rahmen.htm"),
+                      "<html><body style=\"margin:0; padding:10px\"><div style=\"width:100px; height:60px;"
+                      " border-left:6px solid rgb(255,0,0); border-top:4px solid rgb(0,0,255)\"></div></body></html>"));
+    QVERIFY(loadAndWait(page("rahmen.htm")));
+    const QImage image = shot();
+    QCOMPARE(image.pixelColor(12, 40), QColor(255, 0, 0));   // left side
+    QCOMPARE(image.pixelColor(60, 11), QColor(0, 0, 255));   // top side
+    QCOMPARE(image.pixelColor(60, 40), QColor(Qt::white));   // inside
+    QCOMPARE(image.pixelColor(5, 40), QColor(Qt::white));    // the margin outside
+    QCOMPARE(image.pixelColor(60, 80), QColor(Qt::white));   // no bottom border
+}
+
+// A column vector's brackets: left and right borders only, with a radius.
+// They curve at the corners like "(" and ")" and do not stand straight
+// like a determinant's bars.
+void TestLitePane::roundsBracketBorders()
+{
+    QVERIFY(writeFile(page("klammer.htm"),
+                      "<html><body style=\"margin:0; padding:10px\"><div style=\"width:100px; height:100px;"
+                      " border-left:6px solid rgb(255,0,0); border-right:6px solid rgb(255,0,0);"
+                      " border-radius:30px\"></div></body></html>"));
+    QVERIFY(loadAndWait(page("klammer.htm")));
+    const QImage image = shot();
+    QCOMPARE(image.pixelColor(12, 60), QColor(255, 0, 0));  // the left bracket's middle
+    QCOMPARE(image.pixelColor(119, 60), QColor(255, 0, 0)); // the right bracket's middle
+    QCOMPARE(image.pixelColor(12, 11), QColor(Qt::white)); // its corners curve inwards
+    QCOMPARE(image.pixelColor(120, 108), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(60, 60), QColor(Qt::white));  // inside
+}
+
+void TestLitePane::drawsSvgImage()
+{
+    QVERIFY(writeFile(page("bild.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                                        "<rect width=\"40\" height=\"30\" fill=\"#00ff00\"/></svg>"));
+    QVERIFY(writeFile(page("mitbild.htm"), "<html><head><style>img { vertical-align: top; }</style></head><body style=\"margin:0\">"
+                                           "<img src=\"bild.svg\" alt=\"Bild\"><img src=\"bild.svg\" width=\"80\" "
+                                           "height=\"60\" alt=\"gross\"></body></html>"));
+    QVERIFY(loadAndWait(page("mitbild.htm")));
+    const QImage image = shot();
+    QCOMPARE(image.pixelColor(20, 15), QColor(0, 255, 0));  // at its own size
+    QCOMPARE(image.pixelColor(40 + 75, 55), QColor(0, 255, 0)); // enlarged as the attributes say
+    QCOMPARE(image.pixelColor(40 + 85, 30), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(20, 35), QColor(Qt::white));
+}
+
+void TestLitePane::drawsFractionBarBetweenNumeratorAndDenominator()
+{
+    const QString css = QUrl::fromLocalFile(QStringLiteral(KALKORA_CONTENT_DIR "/Formel/formel.css")).toString();
+    QVERIFY(writeFile(page("bruch.htm"), "<html><head><link rel=\"stylesheet\" href=\"" + css.toUtf8()
+                                             + "\"></head><body><p class=\"formel\">x = <span class=\"bruch\">"
+                                               "<span>1</span><span>2</span></span></p></body></html>"));
+    QVERIFY(loadAndWait(page("bruch.htm")));
+    const TextRun *numerator = run("1");
+    const TextRun *denominator = run("2");
+    QVERIFY(numerator && denominator);
+    QVERIFY(denominator->box.top() >= numerator->box.bottom());
+    QVERIFY(qAbs(numerator->box.center().x() - denominator->box.center().x()) <= 1);
+
+    const QImage image = shot();
+    const int x = onScreen(*numerator).x();
+    int bar = -1;
+    for (int y = numerator->box.bottom() - 2; y <= denominator->box.top() + 2 && bar < 0; ++y)
+        if (image.pixelColor(x, y).lightness() < 100 && image.pixelColor(x - 4, y).lightness() < 100)
+            bar = y;
+    QVERIFY2(bar >= 0, "no bar between numerator and denominator");
+    QVERIFY(bar >= numerator->box.center().y() && bar <= denominator->box.center().y());
+}
+
+void TestLitePane::drawsListMarkers_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("centreInked");
+    QTest::addColumn<bool>("cornersInked");
+    QTest::addColumn<bool>("wide"); // wider than high: "17."
+    QTest::newRow("disc") << "disc" << true << false << false;
+    QTest::newRow("circle") << "circle" << false << false << false;
+    QTest::newRow("square") << "square" << true << true << false;
+    QTest::newRow("decimal") << "decimal" << false << false << true;
+}
+
+// The ink left of the item's text, on its line, is the marker.
+void TestLitePane::drawsListMarkers()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, centreInked);
+    QFETCH(bool, cornersInked);
+    QFETCH(bool, wide);
+    QVERIFY(writeFile(page("liste.htm"), "<html><body style=\"margin:0; font-size:32px\"><ol start=\"17\" style=\"margin:0; "
+                                         "padding-left:80px; list-style-type:" + type.toUtf8()
+                                             + "\"><li>Punkt</li></ol></body></html>"));
+    QVERIFY(loadAndWait(page("liste.htm")));
+    const TextRun *item = run("Punkt");
+    QVERIFY(item);
+    const QImage image = shot();
+    auto inked = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 128; };
+    QRect ink;
+    for (int y = item->box.top(); y <= item->box.bottom(); ++y)
+        for (int x = 0; x < item->box.left(); ++x)
+            if (inked(x, y))
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(!ink.isEmpty(), "no marker");
+    QVERIFY(ink.right() < item->box.left() - 2);
+    QCOMPARE(inked(ink.center().x(), ink.center().y()), centreInked);
+    QCOMPARE(inked(ink.left(), ink.top()) && inked(ink.right(), ink.bottom()), cornersInked);
+    QCOMPARE(ink.width() > ink.height(), wide);
+}
+
+void TestLitePane::stylesheetsComeFromVisibleRegularFilesOnly_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("beside the page") << "farbe.css" << true;
+    QTest::newRow("hidden file") << ".farbe.css" << false;
+    QTest::newRow("inside a hidden folder") << ".geheim/farbe.css" << false;
+    QTest::newRow("folder") << "ordner.css" << false;
+    QTest::newRow("missing") << "fehlt.css" << false;
+}
+
+void TestLitePane::stylesheetsComeFromVisibleRegularFilesOnly()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, applied);
+    const QByteArray green = "body { background: #00ff00; }";
+    QVERIFY(writeFile(page("farbe.css"), green));
+    QVERIFY(writeFile(page(".farbe.css"), green));
+    QVERIFY(QDir(m_dir.path()).mkpath(".geheim") && QDir(m_dir.path()).mkpath("ordner.css"));
+    QVERIFY(writeFile(page(".geheim/farbe.css"), green));
+    QVERIFY(writeFile(page("stil.htm"), "<html><head><link rel=\"stylesheet\" href=\"" + sheet.toUtf8()
+                                            + "\"></head><body><p>Text</p></body></html>"));
+    QVERIFY(loadAndWait(page("stil.htm")));
+    QCOMPARE(shot().pixelColor(200, 200) == QColor(0, 255, 0), applied);
+}
+
+void TestLitePane::missingFileIsNamedInThePane()
+{
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    m_pane->navigate(page("fehlt.htm"));
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(page("fehlt.htm"))));
+    QVERIFY(m_pane->message().contains(QStringLiteral("nicht gefunden")));
+}
+
+void TestLitePane::lastOfSeveralNavigationsIsShown()
+{
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    m_pane->navigate(page("erste.htm"));
+    m_pane->navigate(page("zweite.htm"));
+    m_pane->navigate(page("dritte.htm"));
+    QCOMPARE(m_pane->url().toLocalFile(), page("dritte.htm")); // returned at once, loads later
+    QVERIFY(loaded.wait(5000));
+    QTest::qWait(50);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(m_pane->view()->plainText().trimmed(), QStringLiteral("Dritte Seite"));
+    QCOMPARE(m_pane->historyCount(), 1);
+}
+
+void TestLitePane::clickOnLinkNavigates()
+{
+    QVERIFY(writeFile(page("verweis.htm"), "<html><body><p>Vor <a href=\"zweite.htm\">Weiter</a></p></body></html>"));
+    QVERIFY(loadAndWait(page("verweis.htm")));
+    const TextRun *link = run("Weiter");
+    QVERIFY(link);
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    QTest::mouseMove(m_pane->view()->viewport(), onScreen(*link));
+    QTRY_COMPARE(m_pane->view()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*link));
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(m_pane->url().toLocalFile(), page("zweite.htm"));
+    QCOMPARE(m_pane->view()->plainText().trimmed(), QStringLiteral("Zweite Seite"));
+    QCOMPARE(m_pane->historyCount(), 2);
+}
+
+void TestLitePane::anchorLinkScrollsWithoutReloading()
+{
+    QVERIFY(loadAndWait(page("lang.htm")));
+    const QString shown = m_pane->view()->plainText();
+    QVERIFY(writeFile(page("lang.htm"), "<html><body><p>anders</p></body></html>")); // not read again
+    const TextRun *link = run("Nach");
+    QVERIFY(link);
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*link));
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(m_pane->url().fragment(), QStringLiteral("unten"));
+    QVERIFY(m_pane->view()->scrollY() > 0);
+    QCOMPARE(m_pane->view()->plainText(), shown);
+    QCOMPARE(m_pane->historyCount(), 2);
+
+    QVERIFY(m_pane->goBack());
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(m_pane->view()->scrollY(), 0);
+    QVERIFY(!m_pane->url().hasFragment());
+    QCOMPARE(m_pane->view()->plainText(), shown);
+    QVERIFY(writeFile(page("lang.htm"), "")); // the next test writes its own page
+}
+
+void TestLitePane::otherProgramsLinksAskFirst_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("web page") << "https://example.org/seite" << false << QMessageBox::NoButton << true;
+    QTest::newRow("plain http") << "http://example.org/" << false << QMessageBox::NoButton << true;
+    QTest::newRow("mail, yes") << "mailto:info@example.org" << true << QMessageBox::Yes << true;
+    QTest::newRow("other program, no") << "ssh://example.org" << true << QMessageBox::No << false;
+    QTest::newRow("other program, yes") << "ssh://example.org" << true << QMessageBox::Yes << true;
+    QTest::newRow("script") << "javascript:alert(1)" << false << QMessageBox::NoButton << false;
+}
+
+void TestLitePane::otherProgramsLinksAskFirst()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, asks);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, opened);
+    QVERIFY(writeFile(page("aussen.htm"), "<html><body><p><a href=\"" + href.toUtf8() + "\">Hinaus</a></p></body></html>"));
+    QVERIFY(loadAndWait(page("aussen.htm")));
+    const TextRun *link = run("Hinaus");
+    QVERIFY(link);
+    bool asked = false;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible() && box->objectName() == u"otherProgramQuestion") {
+                asked = box->text().contains(QStringLiteral("Soll dieser Link mit einem anderen Programm geöffnet werden?"));
+                box->button(answer == QMessageBox::NoButton ? QMessageBox::No : answer)->click();
+            }
+        }
+    });
+    answering.start(20);
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*link));
+    QTest::qWait(300);
+    QCOMPARE(asked, asks);
+    QCOMPARE(m_links.opened, opened ? QList<QUrl>{QUrl(href)} : QList<QUrl>{});
+    QCOMPARE(m_pane->url().toLocalFile(), page("aussen.htm"));
+    QCOMPARE(m_pane->historyCount(), 1);
+}
+
+void TestLitePane::historyFollowsMouseButtonsAndAltArrows_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("mouse buttons") << true;
+    QTest::newRow("Alt+Left, Alt+Right") << false;
+}
+
+void TestLitePane::historyFollowsMouseButtonsAndAltArrows()
+{
+    QFETCH(bool, mouse);
+    QVERIFY(loadAndWait(page("erste.htm")));
+    QVERIFY(loadAndWait(page("zweite.htm")));
+    QSignalSpy loaded(m_pane, &LitePane::loadFinished);
+    m_pane->view()->setFocus();
+    QWidget *area = m_pane->view()->viewport();
+    if (mouse)
+        QTest::mousePress(area, Qt::BackButton, {}, QPoint(50, 50));
+    else
+        QTest::keyClick(m_pane->view(), Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(m_pane->url().toLocalFile(), page("erste.htm"));
+    if (mouse)
+        QTest::mousePress(area, Qt::ForwardButton, {}, QPoint(50, 50));
+    else
+        QTest::keyClick(m_pane->view(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(m_pane->url().toLocalFile(), page("zweite.htm"));
+    QCOMPARE(m_pane->historyCount(), 2);
+}
+
+// A narrow pane gets the narrow layout the page's CSS asks for, and loses
+// it when it grows again.
+void TestLitePane::mediaQueriesFollowThePaneWidth()
+{
+    QVERIFY(writeFile(page("schmal.htm"), "<html><head><style>@media (max-width: 40em) { body { background: #00ff00; } }"
+                                          "</style></head><body><p>Text</p></body></html>"));
+    m_pane->resize(500, 300);
+    QVERIFY(loadAndWait(page("schmal.htm")));
+    QCOMPARE(shot().pixelColor(250, 200), QColor(0, 255, 0));
+    m_pane->resize(900, 300);
+    QTRY_COMPARE(shot().pixelColor(250, 200), QColor(Qt::white));
+    m_pane->resize(600, 300);
+    QTRY_COMPARE(shot().pixelColor(250, 200), QColor(0, 255, 0));
+}
+
+void TestLitePane::contextMenuCopiesAndSelectsAll()
+{
+    QVERIFY(writeFile(page("menue.htm"), "<html><body><p>Alpha Beta</p><p>Gamma</p></body></html>"));
+    QVERIFY(loadAndWait(page("menue.htm")));
+    QStringList entries;
+    bool copyEnabled = true;
+    QTimer::singleShot(100, this, [&] {
+        auto *menu = m_pane->view()->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            entries << action->text();
+        copyEnabled = menu->findChild<QAction *>(QStringLiteral("copyAction"))->isEnabled();
+        menu->findChild<QAction *>(QStringLiteral("selectAllAction"))->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), m_pane->view()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(m_pane->view()->viewport(), &event);
+    QCOMPARE(entries, (QStringList{"&Kopieren", "Alles &markieren"}));
+    QVERIFY(!copyEnabled); // nothing selected yet
+    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("Alpha Beta\nGamma"));
+    QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Alpha Beta\nGamma"));
+}
+
+void TestLitePane::keysScrollThePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromBottom");
+    QTest::addColumn<QString>("expected"); // "down", "page", "end", "top", "up"
+    QTest::newRow("arrow down") << int(Qt::Key_Down) << false << "down";
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << false << "page";
+    QTest::newRow("space") << int(Qt::Key_Space) << false << "page";
+    QTest::newRow("end") << int(Qt::Key_End) << false << "end";
+    QTest::newRow("home") << int(Qt::Key_Home) << true << "top";
+    QTest::newRow("arrow up") << int(Qt::Key_Up) << true << "up";
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << true << "up";
+}
+
+void TestLitePane::keysScrollThePage()
+{
+    QFETCH(int, key);
+    QFETCH(bool, fromBottom);
+    QFETCH(QString, expected);
+    QByteArray longPage = "<html><body>";
+    for (int i = 0; i < 100; ++i)
+        longPage += "<p>Zeile " + QByteArray::number(i) + "</p>";
+    QVERIFY(writeFile(page("tasten.htm"), longPage + "</body></html>"));
+    QVERIFY(loadAndWait(page("tasten.htm")));
+    QScrollBar *bar = m_pane->view()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 2 * bar->pageStep());
+    if (fromBottom)
+        bar->setValue(bar->maximum());
+    const int before = bar->value();
+    m_pane->view()->setFocus();
+    QTest::keyClick(m_pane->view(), Qt::Key(key));
+    if (expected == u"down")
+        QVERIFY(bar->value() > before && bar->value() < bar->pageStep());
+    else if (expected == u"page")
+        QCOMPARE(bar->value(), bar->pageStep());
+    else if (expected == u"end")
+        QCOMPARE(bar->value(), bar->maximum());
+    else if (expected == u"top")
+        QCOMPARE(bar->value(), 0);
+    else
+        QVERIFY(bar->value() < before && bar->value() > 0);
+}
+
+void TestLitePane::dragSelectsTextAndCtrlCCopiesIt()
+{
+    QVERIFY(writeFile(page("auswahl.htm"), "<html><body><p>Alpha Beta Gamma</p><p>Delta</p></body></html>"));
+    QVERIFY(loadAndWait(page("auswahl.htm")));
+    const TextRun *alpha = run("Alpha");
+    const TextRun *beta = run("Beta");
+    const TextRun *delta = run("Delta");
+    QVERIFY(alpha && beta && delta);
+    QWidget *area = m_pane->view()->viewport();
+    const QImage before = shot();
+
+    QTest::mousePress(area, Qt::LeftButton, {}, onScreen(*alpha, 0.0) + QPoint(-1, 0));
+    QTest::mouseMove(area, onScreen(*beta, 0.5));
+    QTest::mouseMove(area, onScreen(*beta, 1.0) + QPoint(1, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, onScreen(*beta, 1.0) + QPoint(1, 0));
+    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("Alpha Beta"));
+    QVERIFY(shot() != before); // the selection is drawn
+    QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Alpha Beta"));
+
+    // Across paragraphs, the lines keep their break.
+    QTest::mousePress(area, Qt::LeftButton, {}, onScreen(*beta, 0.0));
+    QTest::mouseMove(area, onScreen(*delta, 0.5));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, onScreen(*delta, 1.0) + QPoint(1, 0));
+    QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Beta Gamma\nDelta"));
+}
+
+void TestLitePane::doubleClickSelectsWord()
+{
+    QVERIFY(writeFile(page("wort.htm"), "<html><body><p>Alpha Beta Gamma</p></body></html>"));
+    QVERIFY(loadAndWait(page("wort.htm")));
+    const TextRun *beta = run("Beta");
+    QVERIFY(beta);
+    QTest::mouseDClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*beta, 0.3));
+    QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Beta"));
+}
+
+// Scenes show in place of the page, one history across both, as in the web
+// pane; a link to a scene opens it.
+void TestLitePane::scenesShareTheHistoryWithPages()
+{
+    QVERIFY(writeFile(page("rot.wrl"), "#VRML V2.0 utf8\nBackground { skyColor [ 0 0 1 ] }\n"
+                                        "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } }"
+                                        " geometry Box { size 2 2 2 } }\n"));
+    QVERIFY(writeFile(page("szene.htm"), "<html><body><p><a href=\"rot.wrl\">Szene</a></p></body></html>"));
+    auto centre = [this] {
+        const QImage image = m_pane->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QVERIFY(loadAndWait(page("szene.htm")));
+    const TextRun *link = run("Szene");
+    QVERIFY(link);
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {}, onScreen(*link));
+    QTRY_VERIFY(m_pane->isShowingScene());
+    QCOMPARE(m_pane->url().toLocalFile(), page("rot.wrl"));
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(255, 0, 0), 10000);
+    QCOMPARE(m_pane->title(), QStringLiteral("rot.wrl"));
+    QCOMPARE(m_pane->historyCount(), 2);
+
+    QVERIFY(m_pane->goBack());
+    QTRY_VERIFY(!m_pane->isShowingScene());
+    QTRY_VERIFY(m_pane->view()->isVisible());
+    QCOMPARE(m_pane->view()->plainText().trimmed(), QStringLiteral("Szene"));
+    QVERIFY(m_pane->goForward());
+    QTRY_VERIFY(m_pane->isShowingScene());
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(255, 0, 0), 10000);
+    QVERIFY(!m_pane->goForward());
+}
+
+QTEST_MAIN(TestLitePane)
+#include "tst_litepane.moc"
