@@ -5,6 +5,7 @@
 #include "litezoom.h"
 #include "liteprintout.h"
 #include "otherprogram.h"
+#include "paneframe.h"
 #include "pagesource.h"
 #include "pathtext.h"
 #include "printjob.h"
@@ -26,21 +27,10 @@ namespace webpane {
 LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
 {
     setObjectName(QStringLiteral("litePane"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_column->setSizeConstraint(QLayout::SetNoConstraint); // the caller sizes the pane, even to nothing
-    m_stack = new QStackedLayout;
-    m_stack->addWidget(m_view);
-    m_message = new QLabel;
-    m_message->setObjectName(QStringLiteral("paneMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setMargin(24);
-    m_stack->addWidget(m_message);
-    m_column->addLayout(m_stack, 1);
+    const PaneFrame frame = buildPaneFrame(*this, m_view);
+    m_column = frame.column;
+    m_stack = frame.stack;
+    m_message = frame.message;
     m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     m_printJob = new PrintJob(this);
     connect(m_printJob, &PrintJob::finished, this, &LitePane::printingDone);
