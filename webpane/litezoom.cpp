@@ -78,17 +78,8 @@ void LiteZoom::setFactor(double factor)
 
 bool LiteZoom::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->modifiers() & Qt::ControlModifier) {
-            const int steps = wheelZoomSteps(m_wheelTurn, wheel->angleDelta().y());
-            for (int i = 0; i < steps; ++i)
-                zoomIn();
-            for (int i = 0; i > steps; --i)
-                zoomOut();
-            return true;
-        }
-    }
+    if (zoomByWheel(event, m_wheelTurn, [this] { zoomIn(); }, [this] { zoomOut(); }))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

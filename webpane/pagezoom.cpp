@@ -54,16 +54,8 @@ bool PageZoom::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_view && event->type() == QEvent::ChildAdded) {
         watchWheel(static_cast<QChildEvent *>(event)->child());
-    } else if (event->type() == QEvent::Wheel) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->modifiers() & Qt::ControlModifier) {
-            const int steps = wheelZoomSteps(m_wheelTurn, wheel->angleDelta().y());
-            for (int i = 0; i < steps; ++i)
-                zoomIn();
-            for (int i = 0; i > steps; --i)
-                zoomOut();
-            return true;
-        }
+    } else if (zoomByWheel(event, m_wheelTurn, [this] { zoomIn(); }, [this] { zoomOut(); })) {
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,9 @@
 #include "panekeys.h"
 
+#include "zoomsteps.h"
+
 #include <QShortcut>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace webpane {
@@ -37,6 +40,22 @@ QShortcut *addFindKeys(QWidget &pane, QObject *receiver, const std::function<voi
     closeKey->setEnabled(false);
     QObject::connect(closeKey, &QShortcut::activated, receiver, closeBar);
     return closeKey;
+}
+
+bool zoomByWheel(QEvent *event, int &turn, const std::function<void()> &zoomIn,
+                 const std::function<void()> &zoomOut)
+{
+    if (event->type() != QEvent::Wheel)
+        return false;
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier))
+        return false;
+    const int steps = wheelZoomSteps(turn, wheel->angleDelta().y());
+    for (int i = 0; i < steps; ++i)
+        zoomIn();
+    for (int i = 0; i > steps; --i)
+        zoomOut();
+    return true;
 }
 
 } // namespace webpane

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QEvent;
 class QObject;
 class QShortcut;
 class QWidget;
@@ -25,5 +26,11 @@ void addZoomKeys(QWidget &pane, QObject *receiver, const std::function<void()> &
 QShortcut *addFindKeys(QWidget &pane, QObject *receiver, const std::function<void()> &openBar,
                        const std::function<void()> &findNext, const std::function<void()> &findPrevious,
                        const std::function<void()> &closeBar);
+
+// Ctrl with the mouse wheel over the page: zooms by the wheel's whole steps
+// (`turn` keeps the part of a step a fine wheel has turned so far) and
+// returns true; any other event is left alone (false).
+bool zoomByWheel(QEvent *event, int &turn, const std::function<void()> &zoomIn,
+                 const std::function<void()> &zoomOut);
 
 } // namespace webpane
