@@ -33,6 +33,9 @@ LitePageView::LitePageView(QWidget *parent) : QAbstractScrollArea(parent)
     m_context.load_master_stylesheet(liteDefaultStyles());
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
+    // The reader's own scrolling (wheel, keys, the bars) lets the anchor go.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &LitePageView::releaseAnchor);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &LitePageView::releaseAnchor);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     m_container.onCursor = [this](const QString &cursor) { showPointer(cursor); };
@@ -52,6 +55,7 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
     m_container.setDarkDesktop(isDarkDesktop());
     m_container.setViewportSize(viewport()->size() / m_scale);
     const QString page = m_container.adaptPageStyles(html);
+    releaseAnchor();
     m_document = litehtml::document::createFromUTF8(page.toUtf8().constData(), &m_container, &m_context);
     layOut();
     verticalScrollBar()->setValue(0);
@@ -69,6 +73,8 @@ void LitePageView::layOut()
     m_document->render(width);
     collectTextRuns();
     updateScrollBars();
+    if (!m_heldAnchor.isNull())
+        scrollToPlace(m_heldAnchor);
     Q_EMIT laidOut();
 }
 
@@ -163,6 +169,18 @@ QString LitePageView::textBetween(TextPlace from, TextPlace to) const
 
 bool LitePageView::scrollToAnchor(const QString &name)
 {
+    if (!scrollToPlace(name))
+        return false;
+    m_heldAnchor = name;
+    return true;
+}
+
+// Holds the anchor's place while the page lays itself out anew (the window
+// still finding its size, say) until the reader scrolls, as browsers do.
+void LitePageView::releaseAnchor() { m_heldAnchor.clear(); }
+
+bool LitePageView::scrollToPlace(const QString &name)
+{
     if (name.isEmpty()) {
         verticalScrollBar()->setValue(0);
         return true;
@@ -186,13 +204,18 @@ bool LitePageView::scrollToAnchor(const QString &name)
     if (!target)
         return false;
     const litehtml::position at = target->get_placement();
-    verticalScrollBar()->setValue(int((at.y - target->margin_top()) * m_scale));
+    // The element's border box at the top (its placement is its content box).
+    verticalScrollBar()->setValue(int((at.y - target->padding_top() - target->border_top()) * m_scale));
     horizontalScrollBar()->setValue(0);
     return true;
 }
 
 int LitePageView::scrollY() const { return verticalScrollBar()->value(); }
-void LitePageView::setScrollY(int y) { verticalScrollBar()->setValue(y); }
+void LitePageView::setScrollY(int y)
+{
+    releaseAnchor();
+    verticalScrollBar()->setValue(y);
+}
 
 void LitePageView::paintDocument(QPainter &painter, const QRectF &area, qreal scale)
 {
@@ -458,6 +481,7 @@ bool LitePageView::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
 
 void LitePageView::keyPressEvent(QKeyEvent *event)
 {
+    releaseAnchor();
     if (event == QKeySequence::Copy) {
         copySelection();
         return;

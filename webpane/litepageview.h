@@ -43,6 +43,8 @@ public:
     // the top; an empty name scrolls to the page's top. False when the
     // page has no such element (then the view stays).
     bool scrollToAnchor(const QString &name);
+    // Lets go of the anchor: further layouts keep the scroll position.
+    void releaseAnchor();
     int scrollY() const;
     void setScrollY(int y);
 
@@ -109,6 +111,7 @@ private:
     };
 
     void layOut();
+    bool scrollToPlace(const QString &name);
     void updateScrollBars();
     void collectTextRuns();
     QPoint documentPoint(QPoint viewportPoint) const;
@@ -133,6 +136,7 @@ private:
     QPoint m_pressPoint;
     bool m_pressed = false;
     bool m_selecting = false;
+    QString m_heldAnchor; // kept in place through layouts; null: none
 };
 
 } // namespace webpane

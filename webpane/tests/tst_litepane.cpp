@@ -57,6 +57,7 @@ private Q_SLOTS:
 
     void missingFileIsNamedInThePane();
     void lastOfSeveralNavigationsIsShown();
+    void anchorHoldsThroughResizeUntilReaderScrolls();
     void clickOnLinkNavigates();
     void anchorLinkScrollsWithoutReloading();
     void otherProgramsLinksAskFirst_data();
@@ -375,6 +376,43 @@ void TestLitePane::missingFileIsNamedInThePane()
     QCOMPARE(loaded.first().first().toBool(), false);
     QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(page("fehlt.htm"))));
     QVERIFY(m_pane->message().contains(QStringLiteral("nicht gefunden")));
+}
+
+// The anchor's heading stands at the top of the view (its margin above it
+// is not shown), and stays there while the pane changes its size, as the
+// window does while it finds its size at start; once the reader scrolls,
+// a new size keeps the reader's place instead.
+void TestLitePane::anchorHoldsThroughResizeUntilReaderScrolls()
+{
+    QByteArray body;
+    for (int i = 0; i < 40; ++i)
+        body += "<p>Ein Absatz mit einigen Wörtern, die im schmalen Fenster umbrechen, Nummer "
+                + QByteArray::number(i) + ".</p>";
+    body += "<h2 id=\"ziel\" style=\"margin-top:60px\">Zielüberschrift</h2>";
+    for (int i = 0; i < 80; ++i)
+        body += "<p>Danach " + QByteArray::number(i) + "</p>";
+    QVERIFY(writeFile(page("anker.htm"), "<html><head><meta charset=\"utf-8\"></head><body>" + body
+                                              + "</body></html>"));
+    QVERIFY(loadAndWait(page("anker.htm") + QStringLiteral("#ziel")));
+    webpane::LitePageView &view = *m_pane->view();
+    const auto headingOnScreen = [&] {
+        const TextRun *heading = run(QStringLiteral("Zielüberschrift"));
+        return heading ? int(heading->box.top() * view.scale()) - view.scrollY() : -1000;
+    };
+    QVERIFY(headingOnScreen() >= 0);
+    QVERIFY(headingOnScreen() < 20); // the heading, not the room above it
+
+    m_pane->resize(250, 300); // the text wraps into more lines above the anchor
+    QTRY_VERIFY(headingOnScreen() >= 0 && headingOnScreen() < 20);
+    m_pane->resize(600, 300);
+    QTRY_VERIFY(headingOnScreen() >= 0 && headingOnScreen() < 20);
+
+    QTest::keyClick(&view, Qt::Key_Down);
+    QVERIFY(headingOnScreen() < 0);
+    m_pane->resize(250, 300);
+    QTest::qWait(50);
+    const int after = headingOnScreen();
+    QVERIFY2(after < 0 || after >= 20, qPrintable(QString::number(after))); // not pulled back to the anchor
 }
 
 void TestLitePane::lastOfSeveralNavigationsIsShown()
