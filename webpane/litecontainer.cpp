@@ -324,7 +324,12 @@ const LiteContainer::Picture &LiteContainer::picture(const QUrl &url)
 void LiteContainer::drawPicture(QPainter &painter, const Picture &pic, const QRect &target) const
 {
     if (pic.drawing) {
+        // The drawing's texts start from the painter's font: the page's last
+        // font, in pixels, would override the sizes the drawing gives them.
+        painter.save();
+        painter.setFont(QFont());
         pic.drawing->render(&painter, QRectF(target));
+        painter.restore();
     } else {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void drawsBorderWhereCssPutsIt();
     void roundsBracketBorders();
     void drawsSvgImage();
+    void drawsSvgLabelsAtTheirSize();
     void drawsFractionBarBetweenNumeratorAndDenominator();
     void drawsListMarkers_data();
     void drawsListMarkers();
@@ -278,6 +279,33 @@ void TestLitePane::drawsSvgImage()
     QCOMPARE(image.pixelColor(40 + 75, 55), QColor(0, 255, 0)); // enlarged as the attributes say
     QCOMPARE(image.pixelColor(40 + 85, 30), QColor(Qt::white));
     QCOMPARE(image.pixelColor(20, 35), QColor(Qt::white));
+}
+
+// A drawing's label keeps the size the drawing gives it, whatever font the
+// page's text was drawn in before it (a page's last font once shrank the
+// labels of the bundled drawings to dots).
+void TestLitePane::drawsSvgLabelsAtTheirSize()
+{
+    // The labels stand below the curves, from y = 78 to 92 of the drawing.
+    QVERIFY(QFile::copy(QStringLiteral(KALKORA_CONTENT_DIR "/HTML/hilfe5-koch-kurve.svg"), page("koch.svg")));
+    QVERIFY(writeFile(page("beschriftung.htm"),
+                      "<html><body style=\"margin:0; font: 15px 'DejaVu Sans'\"><p style=\"margin:0\">Text davor</p>"
+                      "<img src=\"koch.svg\" alt=\"Koch-Kurve\" style=\"vertical-align: top\"></body></html>"));
+    QVERIFY(loadAndWait(page("beschriftung.htm")));
+    const QImage image = shot();
+    const TextRun *before = run(QStringLiteral("davor"));
+    QVERIFY(before);
+    const int top = before->box.bottom() + 1;
+    int inkRows = 0;
+    for (int y = top + 74; y < top + 98 && y < image.height(); ++y) {
+        for (int x = 60; x < 140; ++x) { // "Stufe 0"
+            if (image.pixelColor(x, y).lightness() < 200) {
+                ++inkRows;
+                break;
+            }
+        }
+    }
+    QVERIFY2(inkRows >= 7, qPrintable(QString::number(inkRows))); // letters, not dots
 }
 
 void TestLitePane::drawsFractionBarBetweenNumeratorAndDenominator()
