@@ -1,7 +1,7 @@
 #pragma once
 
-// One page pane under test, web or light, asked alike: the printing and
-// scene tests run their cases against both kinds from one table.
+// One page pane under test, web or light, asked alike: the contract,
+// printing and scene tests run their cases against both kinds from one table.
 
 #include "litepageview.h"
 #include "litepane.h"
@@ -46,6 +46,12 @@ public:
     bool isPrinting() const { return m_web ? m_web->isPrinting() : m_lite->isPrinting(); }
     scene::SceneViewer *sceneViewer() const { return m_web ? m_web->sceneViewer() : m_lite->sceneViewer(); }
     bool isShowingScene() const { return m_web ? m_web->isShowingScene() : m_lite->isShowingScene(); }
+    // How far the page is scrolled down, in the pane's pixels.
+    double scrollY() const
+    {
+        return m_web ? pagetesting::evaluate(m_web->page(), QStringLiteral("window.scrollY")).toDouble()
+                     : m_lite->view()->scrollY();
+    }
     QString text() const
     {
         return m_web ? pagetesting::bodyText(m_web->page()) : m_lite->view()->plainText().trimmed();

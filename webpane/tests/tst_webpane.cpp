@@ -1,6 +1,7 @@
 #include "litepageview.h"
 #include "litepane.h"
 #include "pagetesting.h"
+#include "panetesting.h"
 #include "webpane.h"
 
 #include <QApplication>
@@ -17,54 +18,8 @@ using namespace pagetesting;
 using webpane::LitePane;
 using webpane::WebPane;
 
-namespace {
-
-// The kinds of page pane; the contract below holds for each.
-enum class PaneKind { Web, Lite };
-
-// One pane under test, asked alike whichever kind it is.
-class PaneUnderTest {
-public:
-    explicit PaneUnderTest(PaneKind kind) : m_kind(kind)
-    {
-        if (kind == PaneKind::Web)
-            m_web = new WebPane;
-        else
-            m_lite = new LitePane;
-        widget()->resize(400, 300);
-        widget()->show();
-    }
-    ~PaneUnderTest() { delete widget(); }
-
-    webpane::PagePane &pane() { return m_web ? static_cast<webpane::PagePane &>(*m_web) : *m_lite; }
-    QWidget *widget() const { return m_web ? static_cast<QWidget *>(m_web) : m_lite; }
-    QUrl url() const { return m_web ? m_web->url() : m_lite->url(); }
-    QString message() const { return m_web ? m_web->message() : m_lite->message(); }
-    int historyCount() const { return m_web ? m_web->history()->count() : m_lite->historyCount(); }
-
-    double scrollY() const
-    {
-        return m_web ? evaluate(m_web->page(), "window.scrollY").toDouble() : m_lite->view()->scrollY();
-    }
-    QString text() const { return m_web ? bodyText(m_web->page()) : m_lite->view()->plainText().trimmed(); }
-    QString title() const { return m_web ? m_web->title() : m_lite->title(); }
-
-    bool loadAndWait(const QString &pathText)
-    {
-        QSignalSpy loaded(widget(), SIGNAL(loadFinished(bool)));
-        pane().navigate(pathText);
-        return loaded.wait(15000) && loaded.first().first().toBool();
-    }
-
-private:
-    PaneKind m_kind;
-    WebPane *m_web = nullptr;
-    LitePane *m_lite = nullptr;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(PaneKind)
+using panetesting::PaneKind;
+using PaneUnderTest = panetesting::TestedPane;
 
 class TestWebPane final : public QObject {
     Q_OBJECT
