@@ -1,5 +1,8 @@
 #include "scenereader.h"
 
+#include "scenegraphcheck.h"
+#include "scenevetting.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -7,6 +10,7 @@
 #include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLDirectionalLight.h>
 #include <Inventor/VRMLnodes/SoVRMLGeometry.h>
+#include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/VRMLnodes/SoVRMLNavigationInfo.h>
 #include <Inventor/VRMLnodes/SoVRMLPointLight.h>
@@ -20,6 +24,9 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/VRMLnodes/SoVRMLColor.h>
 #include <Inventor/errors/SoReadError.h>
+#include <Inventor/elements/SoLazyElement.h>
+#include <Inventor/misc/SoProto.h>
+#include <Inventor/nodes/SoVertexShape.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoPointLight.h>
@@ -49,9 +56,14 @@ constexpr float largestCoordinate = 1e15f;
 // Inlines deeper than this are left out (a chain that long is a mistake).
 constexpr int deepestInline = 16;
 
-// What one reading collects besides the mesh: Coin's messages.
+// Scenes with more triangles, lines and points than this are not shown.
+constexpr std::size_t mostPrimitives = 1'000'000;
+
+// What one reading collects besides the mesh: Coin's messages, and notes on
+// what was left out of the scene.
 struct ReadContext {
     QStringList messages;
+    QStringList notes;
 };
 thread_local ReadContext *context = nullptr;
 
@@ -61,9 +73,27 @@ void collectMessage(const SoError *error, void *)
         context->messages.append(QString::fromUtf8(error->getDebugString().getString()));
 }
 
+void addNote(const QString &note)
+{
+    if (context && !context->notes.contains(note))
+        context->notes.append(note);
+}
+
 // Coin would fetch an inline's file as it meets it in a walk, where a cycle
 // of inlines never ends; the reader resolves them itself, right after reading.
 void fetchNothing(const SbString &, void *, SoVRMLInline *) {}
+
+// Coin would open the file an EXTERNPROTO names by itself, whatever it is (a
+// FIFO, a device, a file anywhere). Such prototypes are not read.
+SoProto *fetchNoPrototype(SoInput *, const SbString *urls, const int count, void *)
+{
+    addNote(QStringLiteral("Der Prototyp aus „%1“ (EXTERNPROTO) wurde nicht gelesen.")
+                .arg(count > 0 ? QString::fromUtf8(urls[0].getString()) : QString()));
+    return nullptr;
+}
+
+// Textures are not drawn; Coin must not open their files either.
+SbBool openNoImage(const SbString &, void *, SoVRMLImageTexture *) { return FALSE; }
 
 void initCoin()
 {
@@ -75,6 +105,9 @@ void initCoin()
         SoDebugError::setHandlerCallback(collectMessage, nullptr);
         SoVRMLInline::setReadAsSoFile(FALSE);
         SoVRMLInline::setFetchURLCallBack(fetchNothing, nullptr);
+        SoProto::setFetchExternProtoCallback(fetchNoPrototype, nullptr);
+        SoVRMLImageTexture::setDelayFetchURL(TRUE);
+        SoVRMLImageTexture::setPrequalifyFileCallBack(openNoImage, nullptr);
     });
 }
 
@@ -91,10 +124,51 @@ SoSeparator *readBuffer(const QByteArray &text)
     return root;
 }
 
+QString inlineLeftOut(const QString &name, const QString &why)
+{
+    return QStringLiteral("Die eingebundene Datei „%1“ wurde ausgelassen: %2").arg(name, why);
+}
+
+// The scene text of the file an inline names, or empty with a note: only
+// regular files in the scene's folder or below it, of a size a scene may have.
+QByteArray inlineText(const QString &name, const QFileInfo &info, const QString &sceneFolder)
+{
+    const QString path = info.canonicalFilePath();
+    if (path.isEmpty()) {
+        addNote(inlineLeftOut(name, QStringLiteral("es gibt sie nicht.")));
+        return {};
+    }
+    if (!path.startsWith(sceneFolder + u'/')) {
+        addNote(inlineLeftOut(name, QStringLiteral("sie liegt nicht im Ordner der Szene.")));
+        return {};
+    }
+    if (!info.isFile()) {
+        addNote(inlineLeftOut(name, QStringLiteral("sie ist keine gewöhnliche Datei.")));
+        return {};
+    }
+    if (info.size() > largestSceneFile) {
+        addNote(inlineLeftOut(name, QStringLiteral("sie ist größer als %1 MB.").arg(largestSceneFile >> 20)));
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        addNote(inlineLeftOut(name, file.errorString()));
+        return {};
+    }
+    const QByteArray text = file.read(largestSceneFile + 1);
+    const QString refusal = text.size() > largestSceneFile ? QStringLiteral("sie ist zu groß.") : vetSceneText(text);
+    if (!refusal.isEmpty()) {
+        addNote(inlineLeftOut(name, refusal));
+        return {};
+    }
+    return text;
+}
+
 // Reads the files the scene's Inline nodes name, relative to folder, and
-// theirs in turn. chain holds the files being resolved, so a cycle is cut
-// where it closes; a missing or unreadable file leaves its inline empty.
-void resolveInlines(SoNode *root, const QString &folder, QStringList &chain)
+// theirs in turn, each checked as the scene itself. chain holds the files
+// being resolved, so a cycle is cut where it closes; a file that cannot be
+// read leaves its inline empty, and a note names it.
+void resolveInlines(SoNode *root, const QString &folder, const QString &sceneFolder, QStringList &chain)
 {
     if (chain.size() >= deepestInline)
         return;
@@ -110,18 +184,28 @@ void resolveInlines(SoNode *root, const QString &folder, QStringList &chain)
             continue;
         const QString name = QString::fromUtf8(node->url[0].getString());
         const QUrl asUrl(name);
+        if (asUrl.scheme().size() > 1 && !asUrl.isLocalFile()) {
+            addNote(inlineLeftOut(name, QStringLiteral("Dateien aus dem Netz werden nicht gelesen.")));
+            continue;
+        }
         const QFileInfo info(QDir(folder), asUrl.isLocalFile() ? asUrl.toLocalFile() : name);
-        const QString path = info.canonicalFilePath();
-        if (path.isEmpty() || !info.isFile() || info.size() > largestSceneFile || chain.contains(path))
+        if (chain.contains(info.canonicalFilePath()))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        SoSeparator *child = readBuffer(file.readAll());
+        const QByteArray text = inlineText(name, info, sceneFolder);
+        SoSeparator *child = text.isEmpty() ? nullptr : readBuffer(text);
         if (!child)
             continue;
-        chain.append(path);
-        resolveInlines(child, info.absolutePath(), chain);
+        QStringList notes;
+        const QString refusal = checkSceneGraph(child, notes);
+        for (const QString &note : notes)
+            addNote(note);
+        if (!refusal.isEmpty()) {
+            addNote(inlineLeftOut(name, refusal));
+            child->unref();
+            continue;
+        }
+        chain.append(info.canonicalFilePath());
+        resolveInlines(child, info.absolutePath(), sceneFolder, chain);
         chain.removeLast();
         node->setChildData(child);
         child->unref();
@@ -158,13 +242,35 @@ QVector3D clamped(const QVector3D &c)
     return QVector3D(unit(c.x()), unit(c.y()), unit(c.z()));
 }
 
-// Collects the primitives Coin hands out while it walks the scene.
+// The material a corner is drawn with. A shape's material numbers come from
+// the file: one past the colours (or the transparencies) takes the first.
+void materialOf(SoCallbackAction *action, int index, SbColor &diffuse, SbColor &emissive, float &transparency)
+{
+    SbColor ambient, specular;
+    float shininess = 0;
+    action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency, 0);
+    if (index <= 0)
+        return;
+    SoState *state = action->getState();
+    const SoLazyElement *lazy = SoLazyElement::getInstance(state);
+    if (index < lazy->getNumDiffuse())
+        diffuse = SoLazyElement::getDiffuse(state, index);
+    if (index < lazy->getNumTransparencies())
+        transparency = SoLazyElement::getTransparency(state, index);
+}
+
+// Collects the primitives Coin hands out while it walks the scene, up to
+// mostPrimitives; past that it takes no more and says it is full.
 class MeshBuilder final {
 public:
     explicit MeshBuilder(Mesh &mesh) : m_mesh(mesh) {}
 
+    bool isFull() const { return m_count >= mostPrimitives; }
+
     void addTriangle(SoCallbackAction *action, const SoPrimitiveVertex *const v[3])
     {
+        if (isFull())
+            return;
         Triangle t;
         for (int i = 0; i < 3; ++i) {
             if (!surfacePoint(action, v[i], t.corner[i]))
@@ -177,10 +283,13 @@ public:
         for (const SurfacePoint &p : t.corner)
             m_mesh.bounds.add(p.position);
         m_mesh.triangles.push_back(t);
+        ++m_count;
     }
 
     void addLine(SoCallbackAction *action, const SoPrimitiveVertex *a, const SoPrimitiveVertex *b)
     {
+        if (isFull())
+            return;
         LineSegment line;
         line.from = worldPoint(action, a);
         line.to = worldPoint(action, b);
@@ -190,10 +299,13 @@ public:
         m_mesh.bounds.add(line.from);
         m_mesh.bounds.add(line.to);
         m_mesh.lines.push_back(line);
+        ++m_count;
     }
 
     void addDot(SoCallbackAction *action, const SoPrimitiveVertex *v)
     {
+        if (isFull())
+            return;
         Dot dot;
         dot.position = worldPoint(action, v);
         if (!usable(dot.position))
@@ -201,6 +313,7 @@ public:
         unlitColour(action, v->getMaterialIndex(), dot.colour, dot.opacity);
         m_mesh.bounds.add(dot.position);
         m_mesh.dots.push_back(dot);
+        ++m_count;
     }
 
 private:
@@ -272,14 +385,14 @@ private:
         if (!usable(p.position))
             return false;
         p.normal = worldNormal(action, v->getNormal());
-        SbColor ambient, diffuse, specular, emissive;
-        float shininess = 0, transparency = 0;
+        SbColor diffuse, emissive;
+        float transparency = 0;
         // A VRML 2.0 Material has one colour of each kind; a Color node gives
         // per-corner ones, read from the node (Coin's material state does not
         // hold them for every shape, ElevationGrid among them).
         const ShapeFacts &facts = factsOf(action);
         const int index = v->getMaterialIndex();
-        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency, facts.vrml2 ? 0 : index);
+        materialOf(action, facts.vrml2 ? 0 : index, diffuse, emissive, transparency);
         if (facts.colours && index >= 0 && index < facts.colours->getNum())
             diffuse = (*facts.colours)[index];
         if (action->getLightModel() == SoLightModel::BASE_COLOR) {
@@ -297,9 +410,9 @@ private:
     // without a material); older scenes show their diffuse colour.
     void unlitColour(SoCallbackAction *action, int index, QVector3D &c, float &opacity)
     {
-        SbColor ambient, diffuse, specular, emissive;
-        float shininess = 0, transparency = 0;
-        action->getMaterial(ambient, diffuse, specular, emissive, shininess, transparency, index);
+        SbColor diffuse, emissive;
+        float transparency = 0;
+        materialOf(action, index, diffuse, emissive, transparency);
         const SoNode *shape = action->getCurPathTail();
         const bool vrml2 = shape && shape->isOfType(SoVRMLGeometry::getClassTypeId());
         const bool unlitWhite = action->getLightModel() == SoLightModel::BASE_COLOR;
@@ -308,6 +421,7 @@ private:
     }
 
     Mesh &m_mesh;
+    std::size_t m_count = 0;
     const SoNode *m_shape = nullptr;
     ShapeFacts m_facts;
     SbMatrix m_model = SbMatrix::identity();
@@ -436,6 +550,19 @@ void pointCallback(void *data, SoCallbackAction *action, const SoPrimitiveVertex
     static_cast<MeshBuilder *>(data)->addDot(action, v);
 }
 
+// Stops the walk once the mesh is full, and leaves out a VRML 1.0 shape
+// whose numbers do not fit what it is drawn with.
+SoCallbackAction::Response checkShape(void *data, SoCallbackAction *action, const SoNode *node)
+{
+    if (static_cast<const MeshBuilder *>(data)->isFull())
+        return SoCallbackAction::ABORT;
+    if (node->isOfType(SoVertexShape::getClassTypeId()) && context
+        && !vertexShapeFits(action, node, context->notes))
+        return SoCallbackAction::PRUNE;
+    return SoCallbackAction::CONTINUE;
+}
+
+// The mesh of the scene, or null when it holds more than mostPrimitives.
 std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize)
 {
     auto mesh = std::make_shared<Mesh>();
@@ -444,6 +571,7 @@ std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize)
     MeshBuilder builder(*mesh);
     SceneSettings settings{*mesh};
     SoCallbackAction walk(SbViewportRegion(1000, 700));
+    walk.addPreCallback(SoShape::getClassTypeId(), checkShape, &builder);
     walk.addTriangleCallback(SoShape::getClassTypeId(), triangleCallback, &builder);
     walk.addLineSegmentCallback(SoShape::getClassTypeId(), lineCallback, &builder);
     walk.addPointCallback(SoShape::getClassTypeId(), pointCallback, &builder);
@@ -463,7 +591,7 @@ std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize)
     detailed->addChild(root);
     walk.apply(detailed);
     detailed->unref();
-    return mesh;
+    return builder.isFull() ? nullptr : mesh;
 }
 
 QString notReadable(const QString &reason)
@@ -471,74 +599,80 @@ QString notReadable(const QString &reason)
     return QStringLiteral("Die Szene konnte nicht gelesen werden: ") + reason;
 }
 
-// Coin's first read error in German form: "Zeile 12: <Coin's reason>".
+// Coin's first read error: the line in German, Coin's own (English) reason
+// on a line of its own, introduced as what it is.
 QString readErrorText(const QStringList &messages)
 {
     if (messages.isEmpty())
-        return notReadable(QStringLiteral("Coin nennt keinen Grund."));
+        return notReadable(QStringLiteral("der 3D-Leser nennt keinen Grund."));
     QString text = messages.first();
     static const QRegularExpression where(QStringLiteral("\\s*Occurred at line\\s+(\\d+)[^\\n]*"));
     const QRegularExpressionMatch match = where.match(text);
     QString line;
     if (match.hasMatch()) {
-        line = QStringLiteral("Zeile ") + match.captured(1) + QStringLiteral(": ");
+        line = QStringLiteral(" (Zeile ") + match.captured(1) + u')';
         text.remove(match.capturedStart(), match.capturedLength());
     }
     text.remove(QRegularExpression(QStringLiteral("^Coin read error:\\s*")));
-    return notReadable(line + text.simplified());
-}
-
-bool hasSceneHeader(const QByteArray &text)
-{
-    return text.startsWith("#VRML V1.0") || text.startsWith("#VRML V2.0") || text.startsWith("#Inventor");
+    return QStringLiteral("Die Szene konnte nicht gelesen werden") + line + QStringLiteral(".\nMeldung des 3D-Lesers: ")
+        + text.simplified();
 }
 
 } // namespace
 
 SceneReading readSceneText(const QByteArray &text, const QString &folder)
 {
-    if (!hasSceneHeader(text))
-        return {nullptr, QStringLiteral("Die Datei ist keine VRML-Szene: ihre erste Zeile beginnt nicht mit "
-                                         "„#VRML V2.0“ oder „#VRML V1.0“.")};
+    const QString refusal = vetSceneText(text);
+    if (!refusal.isEmpty())
+        return {nullptr, refusal.startsWith(u"Die Datei") ? refusal : notReadable(refusal), {}};
     std::lock_guard lock(coinLock);
     initCoin();
     ReadContext reading;
     std::shared_ptr<Mesh> mesh;
     bool read = false;
+    QString tooMuch;
     onLargeStack([&] {
         context = &reading;
         SoSeparator *root = readBuffer(text);
         if (root) {
             read = true;
-            QStringList chain;
-            resolveInlines(root, folder, chain);
-            mesh = meshOf(root, text.size());
+            tooMuch = checkSceneGraph(root, reading.notes);
+            if (tooMuch.isEmpty()) {
+                QStringList chain;
+                resolveInlines(root, folder, QFileInfo(folder).canonicalFilePath(), chain);
+                mesh = meshOf(root, text.size());
+                if (!mesh)
+                    tooMuch = QStringLiteral("Die Szene ist zu groß: sie hat mehr als %1 Dreiecke, Linien und Punkte.")
+                                  .arg(mostPrimitives);
+            }
             root->unref();
         }
         context = nullptr;
     });
-    if (!read)
-        return {nullptr, readErrorText(reading.messages)};
+    if (!read) // what was left out may be why: say so under the reason
+        return {nullptr, (QStringList{readErrorText(reading.messages)} + reading.notes).join(u'\n'), {}};
+    if (!tooMuch.isEmpty())
+        return {nullptr, notReadable(tooMuch), {}};
     if (mesh->isEmpty())
-        return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe.")};
-    return {mesh, QString()};
+        return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe."), reading.notes};
+    return {mesh, QString(), reading.notes};
 }
 
 SceneReading readSceneFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return {nullptr, notReadable(QStringLiteral("Die Datei gibt es nicht."))};
+        return {nullptr, notReadable(QStringLiteral("Die Datei gibt es nicht.")), {}};
     if (!info.isFile())
-        return {nullptr, notReadable(QStringLiteral("Das ist keine gewöhnliche Datei."))};
+        return {nullptr, notReadable(QStringLiteral("Das ist keine gewöhnliche Datei.")), {}};
     if (info.size() > largestSceneFile)
-        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20))};
+        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {nullptr, notReadable(file.errorString())};
+        return {nullptr, notReadable(file.errorString()), {}};
     const QByteArray text = file.read(largestSceneFile + 1);
     if (text.size() > largestSceneFile)
-        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20))};
+        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}};
     return readSceneText(text, info.absolutePath());
 }
 

@@ -1,20 +1,11 @@
 #pragma once
 
-#include "mesh.h"
+#include "scenereading.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
 namespace scene {
-
-// What reading a scene file gave: the mesh, or a German reason why there is
-// none ("Die Szene konnte nicht gelesen werden: Zeile 12: …").
-struct SceneReading {
-    std::shared_ptr<const Mesh> mesh;
-    QString error;
-};
 
 // The largest scene file read; bigger ones are refused before reading.
 constexpr qint64 largestSceneFile = 64 * 1024 * 1024;

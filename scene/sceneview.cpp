@@ -1,9 +1,9 @@
 #include "sceneview.h"
 
-#include "scenereader.h"
-
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -21,7 +21,7 @@ constexpr qint64 largestSmoothPicture = 4'000'000;
 
 } // namespace
 
-SceneView::SceneView(QWidget *parent) : QWidget(parent)
+SceneView::SceneView(QWidget *parent) : QWidget(parent), m_notes(new QLabel(this))
 {
     setObjectName(QStringLiteral("sceneView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -38,45 +38,53 @@ SceneView::SceneView(QWidget *parent) : QWidget(parent)
         m_loadingShown = m_loading;
         update();
     });
-    m_reader.setMaxThreadCount(1);
+    connect(&m_reader, &ReaderProcess::finished, this, &SceneView::takeReading);
+    m_notes->setObjectName(QStringLiteral("sceneNotes"));
+    m_notes->setWordWrap(true);
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setAutoFillBackground(true);
+    m_notes->setMargin(4);
+    m_notes->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(m_notes);
 }
 
-SceneView::~SceneView()
-{
-    ++m_serial; // a reading still running is dropped
-    m_reader.waitForDone();
-}
+SceneView::~SceneView() = default; // the reader ends with m_reader
 
 void SceneView::show(const QUrl &url)
 {
     m_url = url;
     m_mesh.reset();
     m_frame = QImage();
+    showNotes({});
     read(false);
 }
 
 void SceneView::reload() { read(true); }
 
+void SceneView::stop()
+{
+    m_reader.cancel();
+    m_loading = false;
+    m_loadingShown = false;
+    m_loadingHint.stop();
+}
+
 void SceneView::read(bool keepCamera)
 {
-    const int serial = ++m_serial;
+    m_keepCamera = keepCamera;
     m_loading = true;
     m_loadingShown = false;
     m_loadingHint.start();
     update();
-    const QString path = m_url.toLocalFile();
-    m_reader.start([this, serial, path, keepCamera] {
-        const SceneReading reading = readSceneFile(path);
-        QMetaObject::invokeMethod(
-            this, [this, serial, reading, keepCamera] { takeReading(serial, reading, keepCamera); },
-            Qt::QueuedConnection);
-    });
+    m_reader.read(m_url.toLocalFile());
 }
 
-void SceneView::takeReading(int serial, const SceneReading &reading, bool keepCamera)
+void SceneView::takeReading(const SceneReading &reading)
 {
-    if (serial != m_serial)
-        return; // a later reading has been asked for
+    const bool keepCamera = m_keepCamera;
     m_loading = false;
     m_loadingShown = false;
     m_loadingHint.stop();
@@ -87,9 +95,16 @@ void SceneView::takeReading(int serial, const SceneReading &reading, bool keepCa
         if (!keepCamera)
             m_camera = m_start;
     }
+    showNotes(m_mesh ? reading.notes : QStringList());
     update();
     if (onRead)
         onRead(m_mesh ? QString() : QDir::toNativeSeparators(m_url.toLocalFile()) + u'\n' + reading.error);
+}
+
+void SceneView::showNotes(const QStringList &notes)
+{
+    m_notes->setText(notes.join(u'\n'));
+    m_notes->setVisible(!notes.isEmpty());
 }
 
 QImage SceneView::picture(const QSize &size)

@@ -3,24 +3,25 @@
 #include "camera.h"
 #include "mesh.h"
 #include "rasteriser.h"
+#include "readerprocess.h"
 #include "sceneviewer.h"
 
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+
+class QLabel;
 
 #include <memory>
 
 namespace scene {
 
-struct SceneReading;
-
 // Shows one scene and lets the user turn it: left drag orbits around the
 // scene's centre, right or Shift+left drag pans, the wheel zooms towards the
 // pointer; arrows orbit, + and - zoom, Pos1 returns to the start view.
 // Frames drawn while the scene moves skip the smoothing, which follows when
-// it rests. Reading runs on a thread of its own; after 300 ms the view says
-// that it is loading.
+// it rests. Scene files are read by the scene reader, a process of its own;
+// after 300 ms the view says that it is loading. What the scene refers to but
+// was left out of it is named in a note along the view's bottom edge.
 class SceneView final : public QWidget, public SceneViewer {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     QWidget *widget() override { return this; }
     void show(const QUrl &url) override;
     void reload() override;
+    void stop() override;
     QUrl url() const override { return m_url; }
     QImage picture(const QSize &size) override;
 
@@ -45,7 +47,8 @@ protected:
 
 private:
     void read(bool keepCamera);
-    void takeReading(int serial, const SceneReading &reading, bool keepCamera);
+    void takeReading(const SceneReading &reading);
+    void showNotes(const QStringList &notes);
     void moveCamera(const Camera &camera);
     void orbit(float yaw, float pitch);
     void zoomAt(float factor, const QPointF &pointer);
@@ -61,11 +64,12 @@ private:
     bool m_moving = false;
     bool m_loading = false;
     bool m_loadingShown = false;
-    int m_serial = 0;
+    bool m_keepCamera = false;
     QPointF m_lastPointer;
     QTimer m_rest;        // the scene rests: draw it smooth
     QTimer m_loadingHint; // reading takes long: say so
-    QThreadPool m_reader;
+    ReaderProcess m_reader;
+    QLabel *m_notes;
 };
 
 } // namespace scene

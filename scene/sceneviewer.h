@@ -22,10 +22,12 @@ public:
     virtual QWidget *widget() = 0;
 
     // Shows the scene in the local file url, starting at the Viewpoint its
-    // fragment names. Returns at once: the file is read on another thread.
+    // fragment names. Returns at once: the file is read by another process.
     virtual void show(const QUrl &url) = 0;
     // Reads the scene shown anew from its file, keeping the camera.
     virtual void reload() = 0;
+    // Ends a reading still running; nothing is reported for it.
+    virtual void stop() = 0;
     virtual QUrl url() const = 0;
 
     // The current view drawn at that size, for printing; null without a scene.

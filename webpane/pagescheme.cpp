@@ -96,6 +96,12 @@ bool servesItsFile(const QUrl &url)
     return isInsideHostFolder(url.host(), localFile(fileUrl(url).toLocalFile()).path);
 }
 
+// The URL's host names the file's own folder, the only origin a page runs in.
+bool isInItsOwnOrigin(const QUrl &url)
+{
+    return isOwnFolderHost(url.host(), localFile(fileUrl(url).toLocalFile()).path);
+}
+
 } // namespace
 
 QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
@@ -106,7 +112,9 @@ QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
     switch (kind) {
     case RequestKind::Document:
     case RequestKind::Frame:
-        return ours && servesItsFile(url) ? url : pageUrl(fileUrl(url));
+        if (ours && mayRunScripts(contentTypeOf(fileUrl(url).toLocalFile())) ? isInItsOwnOrigin(url) : servesItsFile(url))
+            return url;
+        return pageUrl(fileUrl(url));
     case RequestKind::Display:
         if (ours && isPageUrl(initiator) && initiator.host() == url.host() && servesItsFile(url))
             return url;
@@ -116,6 +124,16 @@ QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
         break;
     }
     return url;
+}
+
+bool isOwnFolderHost(const QString &host, const QString &path)
+{
+    return folderHost(QFileInfo(path).path()) == host;
+}
+
+bool mayRunScripts(const QByteArray &contentType)
+{
+    return contentType == "text/html" || contentType == "application/xhtml+xml" || contentType == "image/svg+xml";
 }
 
 bool isInsideHostFolder(const QString &host, const QString &path)

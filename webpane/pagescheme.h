@@ -44,10 +44,19 @@ bool isPageUrl(const QUrl &url);
 // below it.
 bool isInsideHostFolder(const QString &host, const QString &path);
 
+// True when `host` names the folder the resolved path `path` lies in itself.
+bool isOwnFolderHost(const QString &host, const QString &path);
+
+// True for the content types that can be a page running scripts: HTML,
+// XHTML and SVG. They are served only in the origin of their own folder.
+bool mayRunScripts(const QByteArray &contentType);
+
 // Where the engine fetches a local file (a URL of the scheme or a file URL)
 // that a page with the origin `initiator` asks for `kind`:
-// - a page or frame: from the scheme, in the origin of a folder that holds
-//   it, never as a file URL (a local page would read any file);
+// - a page or frame: from the scheme, never as a file URL (a local page
+//   would read any file); one that may run scripts in the origin of its own
+//   folder (not of a folder above, whose files it could then read), anything
+//   else in the origin of a folder that holds it;
 // - a stylesheet, script, image or font: from the page's own origin when it
 //   lies in the page's folder, else as a file URL, which the engine treats as
 //   another origin, so a canvas it is drawn into can no longer be read;

@@ -22,8 +22,14 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    if (!isInsideHostFolder(url.host(), file.path)) {
-        job->redirect(pageUrl(fileUrl(url))); // the origin of its own folder
+    QByteArray type = contentTypeOf(fileUrl(url).toLocalFile()); // by the name the page asked for
+    // A file is served in the origin of a folder that holds it; a page that
+    // may run scripts only in its own folder's, whatever address it was
+    // asked for under (a page must not move itself into a folder above).
+    const bool ownOrigin = mayRunScripts(type) ? isOwnFolderHost(url.host(), file.path)
+                                                : isInsideHostFolder(url.host(), file.path);
+    if (!ownOrigin) {
+        job->redirect(pageUrl(fileUrl(url)));
         return;
     }
     auto *content = new QFile(file.path, job);
@@ -31,7 +37,6 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    QByteArray type = contentTypeOf(fileUrl(url).toLocalFile()); // by the name the page asked for
     if (type != "text/html") {
         job->reply(type, content);
         return;

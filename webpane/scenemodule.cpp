@@ -4,17 +4,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibrary>
 
 namespace webpane {
 namespace {
 
-// Where the module may be: beside the installed programs, then in the build tree.
+// Where the module is: in the programs' own library folder beside bin/ (the
+// build tree has the same layout), or where the environment says (tests).
 QStringList moduleFolders()
 {
+    const QByteArray told = qgetenv("KALKORA_SCENE_MODULE_DIR");
+    if (!told.isEmpty())
+        return {QFile::decodeName(told)};
     const QString programs = QCoreApplication::applicationDirPath();
-    return {QDir(programs).filePath(QStringLiteral("../" KALKORA_SCENE_MODULE_INSTALL_DIR)), programs,
-            QStringLiteral(KALKORA_SCENE_MODULE_DIR)};
+    return {QDir(programs).filePath(QStringLiteral("../" KALKORA_SCENE_MODULE_INSTALL_DIR))};
 }
 
 scene::CreateSceneViewer loadModule(QString *error)

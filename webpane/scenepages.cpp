@@ -41,6 +41,13 @@ void ScenePages::show(const QUrl &scene, bool again)
     m_viewer->show(scene);
 }
 
+void ScenePages::leave()
+{
+    m_scene.clear();
+    if (m_viewer)
+        m_viewer->stop();
+}
+
 bool ScenePages::reload()
 {
     if (!m_viewer)

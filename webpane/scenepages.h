@@ -27,8 +27,8 @@ public:
     // Shows the scene in place of the page view; again reads it anew even
     // when it is the scene shown (or failed) already.
     void show(const QUrl &scene, bool again);
-    // A page is shown now.
-    void leave() { m_scene.clear(); }
+    // A page is shown now: a scene still being read is given up.
+    void leave();
     bool isShowing() const { return !m_scene.isEmpty(); }
     QUrl url() const { return m_scene; }
 

@@ -72,6 +72,12 @@ check_files() {
   done
   module=$(find "$usr/lib" -name kalkora-scene.so -path '*/kalkora/*' | head -n 1)
   [ -n "$module" ] || fail "no scene module kalkora-scene.so below usr/lib"
+  [ -n "$module" ] && { [ -x "$(dirname "$module")/kalkora-scene-reader" ] || fail "no scene reader beside $module"; }
+  # Programs load code only from where they are installed: no path of the
+  # tree they were built in may be left in them (a folder there, made by
+  # anyone, would be searched).
+  built_in=$(grep -rlaF -e "$build" -e "$(cd "$build" && pwd -P)" "$work/root" | sed "s|$work/root/||")
+  [ -z "$built_in" ] || fail "these installed files name the build tree $build: $built_in"
   for file in "$usr"/share/applications/*; do
     # Hints count too: they mean a menu may file the entry where no one looks.
     desktop-file-validate "$file" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] \

@@ -82,10 +82,10 @@ void TestSceneReader::reportsWhyNot_data()
     QTest::newRow("not VRML") << QByteArray("<html></html>") << "Die Datei ist keine VRML-Szene";
     QTest::newRow("binary garbage") << QByteArray("\x00\xff\x13garbage", 10) << "Die Datei ist keine VRML-Szene";
     QTest::newRow("unknown node, line 3")
-        << QByteArray("#VRML V2.0 utf8\n\nKiste { }\n") << "Die Szene konnte nicht gelesen werden: Zeile 3: ";
+        << QByteArray("#VRML V2.0 utf8\n\nKiste { }\n") << "Die Szene konnte nicht gelesen werden: Zeile 3: „Kiste“ ist kein Knoten einer VRML-Szene.";
     QTest::newRow("bad field value, line 4")
         << QByteArray("#VRML V2.0 utf8\nShape {\n geometry Box { }\n appearance Appearance { material Material { diffuseColor 1 x } } }\n")
-        << "Die Szene konnte nicht gelesen werden: Zeile 4: ";
+        << "Die Szene konnte nicht gelesen werden (Zeile 4).\nMeldung des 3D-Lesers: ";
     QTest::newRow("empty") << QByteArray("#VRML V2.0 utf8\n") << "Die Szene ist leer";
     QTest::newRow("only lights") << QByteArray("#VRML V2.0 utf8\nDirectionalLight { }\n") << "Die Szene ist leer";
     QTest::newRow("only absurd coordinates")

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void consoleMessageReachesTerminalEscaped();
     void linkOpensInItsOwnFolderOrigin_data();
     void linkOpensInItsOwnFolderOrigin();
+    void pageCannotMoveIntoFolderAbove_data();
+    void pageCannotMoveIntoFolderAbove();
     void documentsShowFromAnyFolder_data();
     void documentsShowFromAnyFolder();
 
@@ -371,6 +373,42 @@ void TestPageSafety::linkOpensInItsOwnFolderOrigin()
     QVERIFY(m_pane->goBack());
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(doc("weiter.htm")), 10000);
     QCOMPARE(m_pane->title(), QStringLiteral("weiter.htm")); // no title of its own: named by its file
+}
+
+void TestPageSafety::pageCannotMoveIntoFolderAbove_data()
+{
+    QTest::addColumn<QString>("target"); // the page, under the address of a folder above its own
+    QTest::newRow("itself, in the parent's origin") << "seite.htm";
+    QTest::newRow("an SVG, in the parent's origin") << "bild.svg";
+}
+
+// A page that sends itself (or another script-capable file of its folder) to
+// its own path under the address of a folder above still runs in its own
+// folder's origin, and what lies above stays unreadable.
+void TestPageSafety::pageCannotMoveIntoFolderAbove()
+{
+    QFETCH(QString, target);
+    QVERIFY(write(doc("bild.svg"), QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><script>") + probes
+                                       + "</script><rect width=\"4\" height=\"4\"/></svg>"));
+    makePane(true);
+    QVERIFY(loadAndWait(doc("seite.htm")));
+    const QString ownHost = webpane::folderHost(QDir(QFileInfo(doc("seite.htm")).path()).canonicalPath());
+    QUrl above = webpane::pageUrl(QUrl::fromLocalFile(doc(target)));
+    above.setHost(webpane::folderHost(QDir(m_root.path()).canonicalPath()));
+    QVERIFY(above.host() != ownHost);
+    QSignalSpy loaded(m_pane, &WebPane::loadFinished);
+    evaluate(m_pane->page(), QStringLiteral("location.href = '%1'").arg(above.toString()));
+    QVERIFY(loaded.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(doc(target)), 10000);
+    QCOMPARE(evaluate(m_pane->page(), "location.host").toString(), ownHost);
+    // An SVG document has no canvas of its own; it reads by XHR alone.
+    const bool canvas = target.endsWith(u".htm");
+    evaluate(m_pane->page(), canvas ? "byCanvas('oben', '../bilder/y.png'); byXhr('geheim', '../geheim.txt')"
+                                    : "byXhr('geheim', '../geheim.txt')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_pane->page(), "Object.keys(results).length").toInt(), canvas ? 2 : 1, 10000);
+    if (canvas)
+        QVERIFY(evaluate(m_pane->page(), "results['oben']").toString().startsWith(u"ERR"));
+    QVERIFY(evaluate(m_pane->page(), "results['geheim']").toString().startsWith(u"ERR"));
 }
 
 void TestPageSafety::documentsShowFromAnyFolder_data()

@@ -117,6 +117,8 @@ void TestPageScheme::requestIsServedWhereItMayBeRead_data()
     upUnderOwnHost.setHost(own.host());
     QUrl pageUpUnderOwnHost = page("andere/b.htm");
     pageUpUnderOwnHost.setHost(own.host());
+    QUrl ownUnderRootHost = page("doc/a.htm"); // a page that would move into the folder above
+    ownUnderRootHost.setHost(webpane::folderHost(QDir(m_dir.path()).canonicalPath()));
     QUrl belowUnderOwnHost = page("doc/unter/u.htm");
     belowUnderOwnHost.setHost(own.host());
     const QUrl fileX = QUrl::fromLocalFile(path("bilder/x.png"));
@@ -129,7 +131,12 @@ void TestPageScheme::requestIsServedWhereItMayBeRead_data()
     QTest::newRow("image as a file URL stays one") << fileX << RequestKind::Display << fileX;
     QTest::newRow("read up one folder: as asked, the origin refuses it")
         << upUnderOwnHost << RequestKind::Read << upUnderOwnHost;
-    QTest::newRow("page below in the page's origin") << belowUnderOwnHost << RequestKind::Frame << belowUnderOwnHost;
+    QTest::newRow("page below: its own folder's origin") << belowUnderOwnHost << RequestKind::Frame
+                                                         << page("doc/unter/u.htm");
+    QTest::newRow("page as a frame of a folder above: its own folder's origin")
+        << ownUnderRootHost << RequestKind::Frame << page("doc/a.htm");
+    QTest::newRow("page as a link of a folder above: its own folder's origin")
+        << ownUnderRootHost << RequestKind::Document << page("doc/a.htm");
     QTest::newRow("link up one folder: that folder's origin")
         << pageUpUnderOwnHost << RequestKind::Document << page("andere/b.htm");
     QTest::newRow("link as a file URL: never a local page")

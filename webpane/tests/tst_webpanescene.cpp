@@ -328,7 +328,7 @@ void TestWebPaneScene::badInputShowsMessage_data()
         {"not a scene", "kaputt.wrl"}, {"malformed", "fehler.wrl"}, {"empty", "leer.wrl"},
         {"FIFO", "fifo.wrl"}, {"device", "geraet.wrl"}, {"100 MB", "riesig.wrl"},
         {"10,000 nested Transforms", "tief.wrl"}, {"absurd coordinates", "absurd.wrl"}};
-    const char *messages[] = {"keine VRML-Szene", "Die Szene konnte nicht gelesen werden: Zeile 4: ", "Die Szene ist leer",
+    const char *messages[] = {"keine VRML-Szene", "Die Szene konnte nicht gelesen werden (Zeile 4).\nMeldung des 3D-Lesers: ", "Die Szene ist leer",
                               "keine gewöhnliche Datei", "keine gewöhnliche Datei", "größer als 64 MB", "", ""};
     for (PaneKind kind : {PaneKind::Web, PaneKind::Lite})
         for (size_t i = 0; i < std::size(inputs); ++i)

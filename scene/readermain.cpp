@@ -1,0 +1,129 @@
+// kalkora-scene-reader FILE: reads one scene file with Coin and writes what
+// the scene view draws to standard output (see meshwire.h). Scene files come
+// from anywhere, and Coin was not written for hostile input: whatever a file
+// does to this process, the program that shows the scene lives on.
+
+#include "meshwire.h"
+#include "readerprotocol.h"
+#include "scenereader.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <new>
+
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstddef>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_LINUX
+
+// At most 2 GiB of address space, or a quarter of the memory where that is less.
+rlim_t addressSpaceAllowed()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const rlim_t most = rlim_t(2) << 30;
+    if (pages <= 0 || pageSize <= 0)
+        return most;
+    return std::min(most, rlim_t(pages) * rlim_t(pageSize) / 4);
+}
+
+void limitResources()
+{
+    const rlimit memory{addressSpaceAllowed(), addressSpaceAllowed()};
+    setrlimit(RLIMIT_AS, &memory);
+    const rlimit time{rlim_t(scene::reader::secondsAllowed), rlim_t(scene::reader::secondsAllowed + 1)};
+    setrlimit(RLIMIT_CPU, &time);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);  // a crash leaves no core file behind
+    setrlimit(RLIMIT_FSIZE, &none); // and the reader writes no file
+}
+
+#if defined(__x86_64__)
+#define NATIVE_ARCH AUDIT_ARCH_X86_64
+#elif defined(__aarch64__)
+#define NATIVE_ARCH AUDIT_ARCH_AARCH64
+#endif
+
+// No network: creating a socket fails from here on, for this process and
+// anything it might start. Calls of another architecture's ABI fail too.
+void forbidNetwork()
+{
+#ifdef NATIVE_ARCH
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NATIVE_ARCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1), // the x32 ABI
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+#endif
+}
+
+#endif // Q_OS_LINUX
+
+void outOfTime(int) { _exit(scene::reader::OutOfTime); }
+
+void outOfMemory()
+{
+    _exit(scene::reader::OutOfMemory);
+}
+
+bool writeAll(const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, at, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_LINUX
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // the program went away: so does its reader
+    limitResources();
+    forbidNetwork();
+    std::signal(SIGXCPU, outOfTime);
+#endif
+    std::set_new_handler(outOfMemory);
+    if (argc != 2) {
+        std::fputs("usage: kalkora-scene-reader FILE\n", stderr);
+        return scene::reader::Usage;
+    }
+    QCoreApplication app(argc, argv);
+    const scene::SceneReading reading = scene::readSceneFile(QString::fromLocal8Bit(argv[1]));
+    return writeAll(scene::encodeReading(reading)) ? 0 : 1;
+}

@@ -1,0 +1,131 @@
+#include "readerprocess.h"
+
+#include "meshwire.h"
+#include "readerprotocol.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+namespace scene {
+namespace {
+
+QString notRead(const QString &reason)
+{
+    return QStringLiteral("Die Szene konnte nicht gelesen werden: ") + reason;
+}
+
+// The folder of the library or program this code was linked into.
+QString ownFolder()
+{
+#ifdef Q_OS_UNIX
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+    return QString();
+}
+
+QString outOfTime(int seconds)
+{
+    return notRead(QStringLiteral("das Lesen wurde nach %1 s abgebrochen.").arg(seconds));
+}
+
+} // namespace
+
+ReaderProcess::ReaderProcess(QObject *parent, int secondsAllowed) : QObject(parent), m_secondsAllowed(secondsAllowed)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(secondsAllowed * 1000);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { end({nullptr, outOfTime(m_secondsAllowed), {}}); });
+}
+
+ReaderProcess::~ReaderProcess() { cancel(); }
+
+QString ReaderProcess::program()
+{
+    const QByteArray folder = qgetenv("KALKORA_SCENE_MODULE_DIR");
+    const QString dir = folder.isEmpty() ? ownFolder() : QFile::decodeName(folder);
+    return QDir(dir).filePath(QString::fromLatin1(reader::programName));
+}
+
+void ReaderProcess::read(const QString &path)
+{
+    cancel();
+    m_process = new QProcess(this);
+    m_process->setProgram(program());
+    m_process->setArguments({path});
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    QProcess *process = m_process;
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        if (process == m_process)
+            takeExit(exitCode, status == QProcess::CrashExit);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (process == m_process && error == QProcess::FailedToStart)
+            end({nullptr,
+                 notRead(QStringLiteral("der Leser „%1“ ließ sich nicht starten (%2).")
+                             .arg(QDir::toNativeSeparators(process->program()), process->errorString())),
+                 {}});
+    });
+    m_deadline.start();
+    m_process->start(QIODevice::ReadOnly);
+}
+
+void ReaderProcess::cancel()
+{
+    m_deadline.stop();
+    stop(std::exchange(m_process, nullptr));
+}
+
+// Killed, a reader is gone at once: the wait is the system's bookkeeping.
+void ReaderProcess::stop(QProcess *process)
+{
+    if (!process)
+        return;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
+    process->deleteLater();
+}
+
+void ReaderProcess::takeExit(int exitCode, bool crashed)
+{
+    if (crashed) {
+        end({nullptr, notRead(QStringLiteral("der Leser ist dabei abgestürzt.")), {}});
+        return;
+    }
+    switch (exitCode) {
+    case 0:
+        end(decodeReading(m_process->readAllStandardOutput()));
+        return;
+    case reader::OutOfTime:
+        end({nullptr, outOfTime(reader::secondsAllowed), {}});
+        return;
+    case reader::OutOfMemory:
+        end({nullptr, notRead(QStringLiteral("die Szene braucht mehr Speicher, als der Leser haben darf.")), {}});
+        return;
+    default:
+        end({nullptr, notRead(QStringLiteral("der Leser hat mit dem Status %1 aufgehört.").arg(exitCode)), {}});
+        return;
+    }
+}
+
+void ReaderProcess::end(const SceneReading &reading)
+{
+    m_deadline.stop();
+    stop(std::exchange(m_process, nullptr));
+    Q_EMIT finished(reading);
+}
+
+} // namespace scene

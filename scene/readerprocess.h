@@ -1,0 +1,48 @@
+#pragma once
+
+#include "readerprotocol.h"
+#include "scenereading.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QProcess;
+
+namespace scene {
+
+// Reads scene files with the scene reader program, one at a time, so that
+// no scene file can crash, hang or swell the program that shows it. A
+// crash, a limit reached or a reading that takes too long becomes a German
+// reason. Asking for another reading, cancel() and the destructor end a
+// running reader at once; its answer is dropped.
+class ReaderProcess final : public QObject {
+    Q_OBJECT
+public:
+    // A reader still running after secondsAllowed is ended.
+    explicit ReaderProcess(QObject *parent = nullptr, int secondsAllowed = reader::secondsAllowed);
+    ~ReaderProcess() override;
+
+    void read(const QString &path);
+    void cancel();
+    bool isReading() const { return m_process != nullptr; }
+
+    // The reader beside the code that shows scenes (the scene module), or in
+    // the folder KALKORA_SCENE_MODULE_DIR names where that is set (tests).
+    static QString program();
+
+Q_SIGNALS:
+    // On the thread of this object, once per read() that was not cancelled.
+    void finished(const scene::SceneReading &reading);
+
+private:
+    void end(const SceneReading &reading);
+    void takeExit(int exitCode, bool crashed);
+    void stop(QProcess *process);
+
+    QProcess *m_process = nullptr;
+    int m_secondsAllowed;
+    QTimer m_deadline;
+};
+
+} // namespace scene

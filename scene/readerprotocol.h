@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace scene {
+
+// The scene reader, a program of its own: `kalkora-scene-reader FILE` reads
+// one scene file and writes the encoded reading (meshwire.h) to its standard
+// output. It limits itself before it reads: address space, processor time,
+// no network. How it ends tells the program what happened.
+namespace reader {
+
+inline constexpr char programName[] = "kalkora-scene-reader";
+
+// Exit codes besides 0 (the reading is on standard output, a mesh or a reason).
+enum ExitCode {
+    Usage = 2,      // called without a file
+    OutOfTime = 3,  // its processor time ran out
+    OutOfMemory = 4 // an allocation failed within its address space
+};
+
+// Processor seconds a reading may take, and the program waits as long in
+// real time before it ends the reader.
+inline constexpr int secondsAllowed = 20;
+
+} // namespace reader
+} // namespace scene
