@@ -1,16 +1,20 @@
 // How quickly a large scene is shown and turned: a generated surface of
 // about 80,000 triangles (2 MB of VRML) is read with Coin and drawn by the
 // software rasteriser at 1000×700 px. Prints the time from reading to the
-// first (smooth) frame, the median and worst orbit frame (one sample per
-// pixel, as while the user drags, and smoothed, as when the scene rests),
-// and the memory the scene adds.
+// first (smooth) frame, both as the programs read scenes (by the separate
+// reader program: start, read, hand over, check) and inside this process
+// (what the reading itself costs), the median and worst orbit frame (one
+// sample per pixel, as while the user drags, and smoothed, as when the
+// scene rests), and the memory the scene adds to the program.
 //   build/bench/bench_scene [frames]
 
 #include "rasteriser.h"
+#include "readerprocess.h"
 #include "scenereader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -75,12 +79,21 @@ int main(int argc, char **argv)
     file.close();
     std::printf("scene: %.2f MB of VRML\n", file.size() / 1048576.0);
 
-    scene::readSceneText("#VRML V2.0 utf8\nShape { geometry Box {} }\n", dir.path()); // Coin's one-time set-up
+    if (qEnvironmentVariableIsEmpty("KALKORA_SCENE_MODULE_DIR"))
+        qputenv("KALKORA_SCENE_MODULE_DIR", KALKORA_SCENE_MODULE_DIR);
     const long before = residentKb();
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpuStart = std::clock();
-    const scene::SceneReading reading = scene::readSceneFile(path);
+    scene::ReaderProcess reader;
+    scene::SceneReading reading;
+    QEventLoop loop;
+    QObject::connect(&reader, &scene::ReaderProcess::finished, &loop, [&](const scene::SceneReading &r) {
+        reading = r;
+        loop.quit();
+    });
+    reader.read(path);
+    loop.exec();
     const double read = timer.nsecsElapsed() / 1e6;
     const double readCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     if (!reading.mesh) {
@@ -96,9 +109,18 @@ int main(int argc, char **argv)
     const double firstFrameCpu = (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     const long after = residentKb();
     std::printf("triangles: %zu\n", mesh.triangles.size());
-    std::printf("read: %.1f ms, navigate to first frame (read + smooth frame): %.1f ms\n", read, firstFrame);
-    std::printf("  processor time (all threads; on a busy machine the fairer figure): read %.1f ms, to first frame %.1f ms\n",
-                readCpu, firstFrameCpu);
+    std::printf("read by the reader program: %.1f ms, navigate to first frame (read + smooth frame): %.1f ms\n", read,
+                firstFrame);
+    std::printf("  processor time of this process (all threads): read %.1f ms, to first frame %.1f ms\n", readCpu,
+                firstFrameCpu);
+    // The same reading inside this process: what the separate reader adds.
+    scene::readSceneText("#VRML V2.0 utf8\nShape { geometry Box {} }\n", dir.path()); // Coin's one-time set-up
+    QElapsedTimer inside;
+    inside.start();
+    const scene::SceneReading direct = scene::readSceneFile(path);
+    const double readInside = inside.nsecsElapsed() / 1e6;
+    std::printf("read inside this process: %.1f ms (%zu triangles); the separate reader costs %.1f ms more\n",
+                readInside, direct.mesh ? direct.mesh->triangles.size() : 0, read - readInside);
 
     for (const int samples : {1, 2}) {
         std::vector<double> times;

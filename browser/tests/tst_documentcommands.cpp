@@ -2,6 +2,7 @@
 // open in a new window, and the question before edited text is lost.
 
 #include "browsertesting.h"
+#include "failingreader.h"
 #include "sceneviewer.h"
 
 #include "newpage.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -69,6 +72,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFileAndStillReloads();
     void refreshKeepsTheReadersPlace();
     void refreshShowsEditedSceneFromSameAngle();
+    void sceneReaderFailureKeepsTheText_data();
+    void sceneReaderFailureKeepsTheText();
+    void quitEndsAHangingSceneReader();
     void openInNewWindowStartsACopy();
     void cancelledDialogsChangeNothing();
     void unsavedTextIsAskedAbout_data();
@@ -128,6 +134,66 @@ void TestDocumentCommands::refreshShowsEditedSceneFromSameAngle()
     const QImage turned = viewer->picture(QSize(80, 60));
     QTest::keyClick(viewer->widget(), Qt::Key_Home); // the start view differs: the angle was kept
     QVERIFY(viewer->picture(QSize(80, 60)) != turned);
+}
+
+void TestDocumentCommands::sceneReaderFailureKeepsTheText_data()
+{
+    QTest::addColumn<QByteArray>("readerScript"); // empty: the real reader
+    QTest::addColumn<QString>("message");
+    QTest::newRow("face set without points") << QByteArray() << "Die Szene ist leer";
+    QTest::newRow("reader crashes") << QByteArray("kill -SEGV $$") << "der Leser ist dabei abgestürzt.";
+    QTest::newRow("reader aborts") << QByteArray("kill -ABRT $$") << "der Leser ist dabei abgestürzt.";
+}
+
+// A page that sends itself, unasked, to a scene that once brought the
+// program down: the scene's reader fails alone, the window says why, and the
+// text the user typed is still there and still asked about.
+void TestDocumentCommands::sceneReaderFailureKeepsTheText()
+{
+    QFETCH(QByteArray, readerScript);
+    QFETCH(QString, message);
+    std::unique_ptr<scenetesting::FailingReader> failing;
+    if (!readerScript.isEmpty())
+        failing = std::make_unique<scenetesting::FailingReader>(readerScript);
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("bombe.wrl"),
+                       "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coordIndex [0 1 2 -1] } }\n"));
+    QVERIFY(writeBytes(dir.filePath("seite.htm"),
+                       "<p>Gleich geht es weiter.</p><script>setTimeout(() => location.href = 'bombe.wrl', 500)</script>\n"));
+    Window window(QStringLiteral("seite.htm"));
+    typeInto(window.textPane(), QStringLiteral("<p>getippt</p>"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.pane->message().contains(message), 20000);
+    QVERIFY(window.pane->message().contains(dir.filePath("bombe.wrl")));
+    QVERIFY(window.form.isVisible());
+    QVERIFY(window.textPane()->toPlainText().contains(QStringLiteral("<p>getippt</p>")));
+    window.dialogs->answer = Answer::Cancel;
+    window.action("Beenden")->trigger();
+    QCOMPARE(window.dialogs->questions, 1);
+    QVERIFY(window.form.isVisible());
+}
+
+// "&Beenden" (Ctrl+Q) while a scene is being read: nothing waits for the
+// reader, which ends with the window.
+void TestDocumentCommands::quitEndsAHangingSceneReader()
+{
+    scenetesting::FailingReader hanging("exec sleep 60");
+    QVERIFY(hanging.isReady());
+    WorkingDirectory dir;
+    QVERIFY(writeBytes(dir.filePath("haengt.wrl"), "#VRML V2.0 utf8\nShape { geometry Box { } }\n"));
+    QElapsedTimer timer;
+    {
+        Window window(QStringLiteral("haengt.wrl"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.pane->sceneViewer(), 10000);
+        QTest::qWait(300); // the reader runs and hangs
+        timer.start();
+        window.action("Beenden")->trigger(); // as Ctrl+Q does where the desktop binds it
+        QVERIFY(!window.form.isVisible());
+    }
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 60")});
+    pgrep.waitForFinished(3000);
+    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray()); // no reader left behind
 }
 
 void TestDocumentCommands::refreshWritesToTheNameInTheBox()

@@ -3,6 +3,7 @@
 // do to the reader; a reader that crashes, hangs or runs out of memory
 // becomes a reason too, and one that is no longer wanted is ended at once.
 
+#include "failingreader.h"
 #include "readerprocess.h"
 
 #include <QElapsedTimer>
@@ -38,19 +39,6 @@ SceneReading readingOf(ReaderProcess &reader, const QString &path, int waitMs = 
 
 const QByteArray vrml2 = "#VRML V2.0 utf8\n";
 const QByteArray box = "Shape { geometry Box { } }\n";
-
-// Points the reader's folder elsewhere while it lives.
-class ReaderFolder final {
-public:
-    explicit ReaderFolder(const QString &folder) : m_old(qgetenv("KALKORA_SCENE_MODULE_DIR"))
-    {
-        qputenv("KALKORA_SCENE_MODULE_DIR", QFile::encodeName(folder));
-    }
-    ~ReaderFolder() { qputenv("KALKORA_SCENE_MODULE_DIR", m_old); }
-
-private:
-    QByteArray m_old;
-};
 
 } // namespace
 
@@ -205,11 +193,8 @@ void TestReaderProcess::failingReader()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("kalkora-scene-reader"));
-    QVERIFY(write(program, "#!/bin/sh\n" + script + "\n"));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    const ReaderFolder told(folder.path());
+    const scenetesting::FailingReader failing(script);
+    QVERIFY(failing.isReady());
     ReaderProcess reader(nullptr, 1);
     QElapsedTimer timer;
     timer.start();
@@ -223,11 +208,8 @@ void TestReaderProcess::failingReader()
 // once, and only the second answers.
 void TestReaderProcess::newReadingEndsTheOldOne()
 {
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("kalkora-scene-reader"));
-    QVERIFY(write(program, "#!/bin/sh\ncase \"$1\" in *langsam*) exec sleep 60 ;; *) exit 4 ;; esac\n"));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    const ReaderFolder told(folder.path());
+    const scenetesting::FailingReader failing("case \"$1\" in *langsam*) exec sleep 60 ;; *) exit 4 ;; esac");
+    QVERIFY(failing.isReady());
     ReaderProcess reader;
     QSignalSpy finished(&reader, &ReaderProcess::finished);
     reader.read(file("langsam.wrl"));

@@ -3,11 +3,13 @@
 // angle, turned with the mouse and keys, and every kind of bad input
 // answered with a German message while the pane goes on working.
 
+#include "failingreader.h"
 #include "panetesting.h"
 #include "sceneentry.h"
 #include "sceneviewer.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSet>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -94,6 +96,10 @@ private Q_SLOTS:
     void mouseAndKeysTurnTheScene();
     void badInputShowsMessage_data();
     void badInputShowsMessage();
+    void hostileSceneShowsMessage_data();
+    void hostileSceneShowsMessage();
+    void leavingEndsAHangingReader_data();
+    void leavingEndsAHangingReader();
 
 private:
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -403,6 +409,86 @@ void TestWebPaneScene::bundledPageLinksItsSolids()
     QTRY_VERIFY_WITH_TIMEOUT(!showsScene(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->url(), QUrl::fromLocalFile(page), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_pane->text().contains(QStringLiteral("3D-Ansicht")), 10000);
+}
+
+void TestWebPaneScene::hostileSceneShowsMessage_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::addColumn<QByteArray>("scene");
+    QTest::addColumn<QByteArray>("readerScript"); // empty: the real reader
+    QTest::addColumn<QString>("expected");
+    const QByteArray vrml2 = "#VRML V2.0 utf8\n";
+    QByteArray doubling = vrml2 + "DEF L0 Shape { geometry Box { } }\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "DEF L" + QByteArray::number(i) + " Group { children [ USE L" + QByteArray::number(i - 1)
+            + " USE L" + QByteArray::number(i - 1) + " ] }\n";
+    struct Row {
+        const char *name;
+        QByteArray scene;
+        QByteArray script;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"face set without points", vrml2 + "Shape { geometry IndexedFaceSet { coordIndex [0 1 2 -1] } }\n", {},
+         "Die Szene ist leer"},
+        {"Inventor node", "#VRML V1.0 ascii\nQuadMesh { verticesPerRow 40000 verticesPerColumn 40000 }\n", {},
+         "„QuadMesh“ ist kein Knoten einer VRML-Szene"},
+        {"DEF holding itself", vrml2 + "DEF A Transform { children [ USE A ] }\n", {}, "Zeile 2: "},
+        {"uses doubling 40 times", doubling, {}, "Die Szene ist zu groß"},
+        {"reader crashes", vrml2, "kill -SEGV $$", "der Leser ist dabei abgestürzt."},
+        {"reader aborts", vrml2, "kill -ABRT $$", "der Leser ist dabei abgestürzt."},
+        {"reader out of memory", vrml2, "exit 4", "die Szene braucht mehr Speicher"},
+    };
+    for (PaneKind kind : {PaneKind::Web, PaneKind::Lite})
+        for (const Row &row : rows)
+            QTest::addRow("%s: %s", kindName(kind), row.name)
+                << kind << row.scene << row.script << QString::fromUtf8(row.expected);
+}
+
+// Scenes that once crashed, hung or swelled the program: each ends in its
+// German message naming the file, and the pane goes on showing pages.
+void TestWebPaneScene::hostileSceneShowsMessage()
+{
+    QFETCH(QByteArray, scene);
+    QFETCH(QByteArray, readerScript);
+    QFETCH(QString, expected);
+    std::unique_ptr<scenetesting::FailingReader> failing;
+    if (!readerScript.isEmpty())
+        failing = std::make_unique<scenetesting::FailingReader>(readerScript);
+    makePane();
+    const QString path = file(QStringLiteral("feind.wrl"));
+    QVERIFY(writeFile(path, scene));
+    m_pane->pane().navigate(path);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->message().contains(expected), 15000);
+    QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(loadPage(file("seite.htm")));
+    QCOMPARE(m_pane->message(), QString());
+}
+
+void TestWebPaneScene::leavingEndsAHangingReader_data()
+{
+    QTest::addColumn<PaneKind>("kind");
+    QTest::newRow("web") << PaneKind::Web;
+    QTest::newRow("lite") << PaneKind::Lite;
+}
+
+// A page shown while a scene is still being read: its reader is ended at
+// once, and nothing of it comes back later.
+void TestWebPaneScene::leavingEndsAHangingReader()
+{
+    scenetesting::FailingReader hanging("exec sleep 61");
+    QVERIFY(hanging.isReady());
+    makePane();
+    QVERIFY(writeFile(file("haengt.wrl"), box("1 0 0")));
+    m_pane->pane().navigate(file("haengt.wrl"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->sceneViewer(), 10000);
+    QTest::qWait(300);
+    QVERIFY(loadPage(file("seite.htm")));
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 61")});
+    pgrep.waitForFinished(3000);
+    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray());
+    QCOMPARE(m_pane->message(), QString());
 }
 
 QTEST_MAIN(TestWebPaneScene)
