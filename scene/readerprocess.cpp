@@ -69,6 +69,11 @@ void ReaderProcess::read(const QString &path)
         if (process == m_process)
             takeExit(exitCode, status == QProcess::CrashExit);
     });
+    // A reader that says more than any scene can hold is not listened to further.
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
+        if (process == m_process && process->bytesAvailable() > reader::largestAnswer)
+            end({nullptr, notRead(QStringLiteral("der Leser hat mehr Daten geliefert, als eine Szene haben kann.")), {}});
+    });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (process == m_process && error == QProcess::FailedToStart)
             end({nullptr,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace scene {
 
@@ -22,6 +23,10 @@ enum ExitCode {
 // Processor seconds a reading may take, and the program waits as long in
 // real time before it ends the reader.
 inline constexpr int secondsAllowed = 20;
+
+// The most bytes a reading may take on the way: a scene of the most
+// primitives the reader hands out, with room to spare.
+inline constexpr qint64 largestAnswer = qint64(384) << 20;
 
 } // namespace reader
 } // namespace scene
