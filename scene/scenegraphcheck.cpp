@@ -119,6 +119,8 @@ bool checkIndexedShape(IndexedShape *shape, QStringList &notes)
 {
     const auto *coord = static_cast<const SoVRMLCoordinate *>(shape->coord.getValue());
     const qint64 points = coord ? coord->point.getNum() : 0;
+    if (points == 0)
+        return false; // nothing to draw, and the library reads a first point all the same
     const Runs runs = runsOf(shape->coordIndex);
     if (runs.belowMinusOne || runs.largest >= points) {
         note(notes, QStringLiteral("Eine Fläche oder Linie, deren Punktnummern nicht zu ihren Punkten passen, wurde ausgelassen."));

@@ -16,7 +16,7 @@ namespace scene {
 // The node counts a scene may reach when every shared node is counted each
 // time it is used, and how deep groups may hold each other.
 constexpr double mostNodeVisits = 5'000'000;
-constexpr int deepestGraph = 10'000;
+constexpr int deepestGraph = 12'500;
 
 // Checks the graph below root and mends what would mislead Coin: nodes of
 // the wrong kind in a field are taken out, colours, normals and texture

@@ -624,7 +624,7 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
 {
     const QString refusal = vetSceneText(text);
     if (!refusal.isEmpty())
-        return {nullptr, refusal.startsWith(u"Die Datei") ? refusal : notReadable(refusal), {}};
+        return {nullptr, refusal.startsWith(u"Zeile") ? notReadable(refusal) : refusal, {}};
     std::lock_guard lock(coinLock);
     initCoin();
     ReadContext reading;
@@ -652,7 +652,7 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
     if (!read) // what was left out may be why: say so under the reason
         return {nullptr, (QStringList{readErrorText(reading.messages)} + reading.notes).join(u'\n'), {}};
     if (!tooMuch.isEmpty())
-        return {nullptr, notReadable(tooMuch), {}};
+        return {nullptr, tooMuch, {}};
     if (mesh->isEmpty())
         return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe."), reading.notes};
     return {mesh, QString(), reading.notes};

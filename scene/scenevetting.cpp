@@ -1,15 +1,15 @@
 #include "scenevetting.h"
 
+#include <QByteArrayView>
+#include <QHash>
+
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,6 +125,12 @@ QString textureFromFile(int line)
     return atLine(line, QStringLiteral("Ein „Texture2“ mit Dateinamen wird nicht gelesen."));
 }
 
+QString ownFields(int line, std::string_view type)
+{
+    return atLine(line, QStringLiteral("Ein ") + quoted(type)
+                            + QStringLiteral(" mit eigenen Feldern („fields“) wird nicht gelesen."));
+}
+
 QString protoInItself(int line, std::string_view name)
 {
     return atLine(line, quoted(name) + QStringLiteral(" enthält sich selbst."));
@@ -139,6 +145,12 @@ QString useInItself(int line, std::string_view name)
 QString tooDeep(int line)
 {
     return atLine(line, QStringLiteral("Die Szene ist tiefer als %1 Ebenen verschachtelt.").arg(deepestNesting));
+}
+
+QString tooManyNodes()
+{
+    return QStringLiteral("Die Szene ist zu groß: ihre PROTO-Instanzen ergeben zusammen mehr als %1 Knoten.")
+        .arg(qint64(mostInstanceNodes));
 }
 
 QString tooMuchText()
@@ -172,7 +184,7 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
     kinds.fill(ByteKind::Word);
     for (int b = 0; b <= ' '; ++b)
         kinds[b] = ByteKind::Blank;
-    kinds['\n'] = ByteKind::Newline;
+    kinds['\n'] = kinds['\r'] = ByteKind::Newline;
     kinds[','] = ByteKind::Blank;
     kinds['{'] = kinds['}'] = kinds['['] = kinds[']'] = ByteKind::Bracket;
     kinds['"'] = ByteKind::Quote;
@@ -239,17 +251,25 @@ private:
                 continue;
             }
             if (kind == ByteKind::Newline)
-                ++m_line;
+                countLineBreak();
             else if (kind != ByteKind::Blank)
                 return;
             ++m_at;
         }
     }
 
+    // Coin ends a comment at a carriage return too.
     void skipComment()
     {
-        const void *lineEnd = std::memchr(m_at, '\n', std::size_t(m_end - m_at));
-        m_at = lineEnd ? static_cast<const char *>(lineEnd) : m_end;
+        while (m_at != m_end && *m_at != '\n' && *m_at != '\r')
+            ++m_at;
+    }
+
+    // At \n, or at \r: \r\n counts once.
+    void countLineBreak()
+    {
+        if (*m_at == '\n' || m_at + 1 == m_end || m_at[1] != '\n')
+            ++m_line;
     }
 
     Token bracket()
@@ -267,8 +287,8 @@ private:
         while (m_at != m_end && *m_at != '"') {
             if (*m_at == '\\' && m_at + 1 != m_end)
                 ++m_at;
-            if (*m_at == '\n')
-                ++m_line;
+            if (*m_at == '\n' || *m_at == '\r')
+                countLineBreak();
             ++m_at;
         }
         const Token token{TokenKind::String, std::string_view(begin, std::size_t(m_at - begin)), line};
@@ -291,8 +311,8 @@ private:
             if (*m_at == '#') {
                 skipComment();
             } else if (isValueSpace(*m_at, m_vrml2)) {
-                if (*m_at == '\n')
-                    ++m_line;
+                if (*m_at == '\n' || *m_at == '\r')
+                    countLineBreak();
                 ++m_at;
             } else {
                 return;
@@ -349,25 +369,46 @@ private:
     int m_line = 1;
 };
 
-// Where Coin ends a field name at a node: a known name counts when it starts
-// the word and no letter, digit or _ follows. Coin reads a longer name than
-// that as an unknown field and stops, so taking the shorter one is safe.
-bool startsWithFieldName(std::string_view word, std::string_view name)
+// The length of the field name a word starts with: Coin ends names at these
+// characters (and at those that end a word anyway).
+std::size_t declaredNameLength(std::string_view word, bool vrml2)
 {
-    if (!word.starts_with(name))
-        return false;
-    if (word.size() == name.size())
-        return true;
-    const char next = word[name.size()];
-    return !(std::isalnum(uchar(next)) || next == '_');
+    constexpr auto endsName = [](std::string_view ends) {
+        std::array<bool, 256> table{};
+        for (const char c : ends)
+            table[uchar(c)] = true;
+        return table;
+    };
+    static constexpr std::array<bool, 256> vrml2Ends = endsName("'().\\|\x7f"sv);
+    static constexpr std::array<bool, 256> vrml1Ends = endsName("&'()+.\\|"sv);
+    const std::array<bool, 256> &ends = vrml2 ? vrml2Ends : vrml1Ends;
+    const auto end = std::ranges::find_if(word, [&](char c) { return ends[uchar(c)]; });
+    return std::size_t(end - word.begin());
 }
 
-// The length of the name a PROTO or Script declares: Coin's VRML 2.0 names end
-// at these characters (and at those that end a word anyway).
-std::size_t declaredNameLength(std::string_view word)
+// The field names a word at a node may start with: up to where Coin ends
+// names, and, shorter, up to the first character that is no letter, digit or
+// _. Coin reads a longer name than a field's as an unknown field and stops, so
+// trying the shorter one as well is safe.
+std::array<std::string_view, 2> fieldNamesIn(std::string_view word, bool vrml2)
 {
-    const std::size_t end = word.find_first_of("'().\\|\x7f"sv);
-    return end == std::string_view::npos ? word.size() : end;
+    const auto plain = std::ranges::find_if(word, [](char c) {
+        return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    });
+    return {word.substr(0, declaredNameLength(word, vrml2)), word.substr(0, std::size_t(plain - word.begin()))};
+}
+
+// Whether a declared field type is one Coin reads as strings, and if so,
+// whether as a list.
+std::optional<bool> stringTypeIsList(std::string_view type)
+{
+    if (type.starts_with("So"sv))
+        type.remove_prefix(2);
+    if (type == "SFString"sv || type == "SFName"sv)
+        return false;
+    if (type == "MFString"sv || type == "MFName"sv)
+        return true;
+    return std::nullopt;
 }
 
 // ---- PROTOs ----
@@ -382,22 +423,23 @@ public:
         std::string_view spelled;
     };
 
-    bool declares(std::string_view name) const { return m_names.contains(name); }
+    // A new PROTO name; returns its number.
+    int addName()
+    {
+        m_lastUser.push_back(-1);
+        return int(m_lastUser.size()) - 1;
+    }
 
     // Returns the declaration's index.
-    int declare(std::string_view name, int line)
+    int declare(int name, int line, std::string_view spelled)
     {
-        const auto [entry, added] = m_names.try_emplace(name, int(m_names.size()));
-        if (added)
-            m_lastUser.push_back(-1);
-        m_declarations.push_back({entry->second, line, name});
+        m_declarations.push_back({name, line, spelled});
         return int(m_declarations.size()) - 1;
     }
 
-    // The PROTO of that declaration instances the declared name.
-    void addUse(int declaration, std::string_view name)
+    // The PROTO of that declaration instances the PROTO of that name.
+    void addUse(int declaration, int used)
     {
-        const int used = m_names.at(name);
         if (std::exchange(m_lastUser[std::size_t(used)], declaration) == declaration)
             return;
         m_uses.push_back({m_declarations[std::size_t(declaration)].name, used, declaration});
@@ -431,7 +473,7 @@ private:
     // nothing uses until none is left; what remains lies on a cycle.
     bool hasCycle(std::size_t useCount) const
     {
-        const std::size_t nameCount = m_names.size();
+        const std::size_t nameCount = m_lastUser.size();
         std::vector<int> usedBy(nameCount, 0);
         std::vector<std::size_t> firstUse(nameCount + 1, 0);
         for (std::size_t i = 0; i < useCount; ++i) {
@@ -461,7 +503,6 @@ private:
         return peeled < nameCount;
     }
 
-    std::unordered_map<std::string_view, int> m_names;
     std::vector<Declaration> m_declarations;
     std::vector<Use> m_uses;
     std::vector<int> m_lastUser; // per name: the declaration that used it last
@@ -469,10 +510,25 @@ private:
 
 // ---- Vetting ----
 
-// A string field a PROTO or a Script declares.
-struct DeclaredField {
+// A string field at a node.
+struct FieldName {
     std::string_view name;
     bool list;
+};
+
+// String fields declared by a PROTO or a Script: whether each is a list.
+using DeclaredFields = QHash<QByteArrayView, bool>;
+
+// A name as a hash key: a view into the scene's text.
+QByteArrayView key(std::string_view name)
+{
+    return QByteArrayView(name.data(), qsizetype(name.size()));
+}
+
+// A PROTO's name: its number in the graph and its latest declaration's string fields.
+struct ProtoName {
+    int id;
+    int fields;
 };
 
 // One open bracket.
@@ -480,7 +536,7 @@ struct Frame {
     char bracket = '{';
     std::string_view type;                    // the node's type; empty where no node opens
     std::span<const StringField> stringFields; // of a standard node
-    int declaredFields = -1;  // of a Script or a PROTO instance; for an interface, where its fields go
+    int declaredFields = -1;  // of a Script or a PROTO instance; for an interface, where they go
     bool declares = false;    // a PROTO interface or a Script body
     bool external = false;    // an EXTERNPROTO interface: fields without values
     std::string_view defName;
@@ -505,6 +561,7 @@ struct NodeType {
 struct OpenProto {
     int declaration;
     std::size_t depth;
+    int name;
 };
 
 // The interface a PROTO or EXTERNPROTO name is waiting for.
@@ -608,6 +665,7 @@ private:
             m_expecting = Expecting::DefName;
         } else if (word == "USE"sv) {
             m_expecting = Expecting::UseName;
+            m_keywordLine = token.line;
         } else if (m_vrml2 && word == "IS"sv) {
             m_expecting = Expecting::IsName;
         } else if (m_vrml2 && (word == "PROTO"sv || word == "EXTERNPROTO"sv)) {
@@ -619,10 +677,21 @@ private:
         } else if (declaresHere() && (word == "eventIn"sv || word == "eventOut"sv)) {
             m_expecting = Expecting::FieldType;
             m_declarationHasValue = false;
+        } else if (declaresOwnFields(word)) {
+            m_problem = ownFields(token.line, m_frames.back().type);
         } else {
             return false;
         }
         return true;
+    }
+
+    // Coin lets any node declare fields of its own, and does not always survive it.
+    bool declaresOwnFields(std::string_view word) const
+    {
+        if (!word.starts_with("fields"sv) || m_frames.empty() || m_frames.back().type.empty())
+            return false;
+        const auto names = fieldNamesIn(word, m_vrml2);
+        return std::ranges::find(names, "fields"sv) != names.end();
     }
 
     bool declaresHere() const { return m_vrml2 && !m_frames.empty() && m_frames.back().declares; }
@@ -630,34 +699,43 @@ private:
     // A PROTO gets a new list of string fields with each declaration.
     void declareProto(std::string_view name, bool external)
     {
-        const int declaration = m_protos.declare(name, m_keywordLine);
+        auto entry = m_protoNames.find(key(name));
+        if (entry == m_protoNames.end())
+            entry = m_protoNames.insert(key(name), ProtoName{m_protos.addName(), -1});
         m_fieldLists.emplace_back();
-        const int fields = int(m_fieldLists.size()) - 1;
-        m_protoFields[name] = fields;
-        m_pendingInterface = PendingInterface{fields, external};
+        entry->fields = int(m_fieldLists.size()) - 1;
+        const ProtoName proto = *entry;
+        const int declaration = m_protos.declare(proto.id, m_keywordLine, name);
+        m_pendingInterface = PendingInterface{proto.fields, external};
         if (external)
             return;
         if (!m_openProtos.empty())
-            m_protos.addUse(m_openProtos.back().declaration, name);
-        m_openProtos.push_back({declaration, m_frames.size()});
+            m_protos.addUse(m_openProtos.back().declaration, proto.id);
+        m_openProtos.push_back({declaration, m_frames.size(), proto.id});
+        m_bodyNodes.push_back(0);
     }
 
     // A declared string field is one from now on; its value is read as one.
     void declareField(const Token &token)
     {
-        const bool single = m_declaredType == "SFString"sv;
-        if (!single && m_declaredType != "MFString"sv)
+        const std::optional<bool> list = stringTypeIsList(m_declaredType);
+        if (!list)
             return;
-        const std::size_t length = declaredNameLength(token.text);
-        const DeclaredField field{token.text.substr(0, length), !single};
-        Frame &frame = m_frames.back();
-        if (frame.declaredFields < 0) { // a Script's first
+        const std::size_t length = declaredNameLength(token.text, m_vrml2);
+        m_fieldLists[std::size_t(fieldListOf(m_frames.back()))].insert(key(token.text.substr(0, length)), *list);
+        if (m_declarationHasValue)
+            readStringValue(token, length, *list, false);
+    }
+
+    // Where the fields declared at that frame go; a Script's list is made on
+    // its first declaration.
+    int fieldListOf(Frame &frame)
+    {
+        if (frame.declaredFields < 0) {
             m_fieldLists.emplace_back();
             frame.declaredFields = int(m_fieldLists.size()) - 1;
         }
-        m_fieldLists[std::size_t(frame.declaredFields)].push_back(field);
-        if (m_declarationHasValue)
-            readStringValue(token, length, field.list, false);
+        return frame.declaredFields;
     }
 
     // A string field's name at a node: its value follows, read the way Coin
@@ -667,7 +745,7 @@ private:
         if (m_frames.empty() || m_frames.back().type.empty())
             return false;
         const Frame &node = m_frames.back();
-        const std::optional<DeclaredField> field = stringFieldAt(node, token.text);
+        const std::optional<FieldName> field = stringFieldAt(node, token.text);
         if (!field)
             return false;
         if (!m_vrml2 && node.type == "Texture2"sv && field->name == "filename"sv) {
@@ -679,20 +757,23 @@ private:
         return true;
     }
 
-    // The string field the word names at that node; a whole word first.
-    std::optional<DeclaredField> stringFieldAt(const Frame &node, std::string_view word) const
+    // The string field the word starts with at that node; the longer name first.
+    std::optional<FieldName> stringFieldAt(const Frame &node, std::string_view word) const
     {
-        std::optional<DeclaredField> found;
-        auto consider = [&](std::string_view name, bool list) {
-            if (startsWithFieldName(word, name) && (!found || name.size() > found->name.size()))
-                found = DeclaredField{name, list};
-        };
-        for (const StringField &field : node.stringFields)
-            consider(field.name, field.list);
-        if (node.declaredFields >= 0)
-            for (const DeclaredField &field : m_fieldLists[std::size_t(node.declaredFields)])
-                consider(field.name, field.list);
-        return found;
+        if (node.stringFields.empty() && node.declaredFields < 0)
+            return std::nullopt;
+        const auto names = fieldNamesIn(word, m_vrml2);
+        for (const std::string_view name : std::span(names.data(), names[0] == names[1] ? 1 : 2)) {
+            for (const StringField &field : node.stringFields)
+                if (field.name == name)
+                    return FieldName{name, field.list};
+            if (node.declaredFields < 0)
+                continue;
+            const DeclaredFields &declared = m_fieldLists[std::size_t(node.declaredFields)];
+            if (const auto field = declared.constFind(key(name)); field != declared.cend())
+                return FieldName{name, *field};
+        }
+        return std::nullopt;
     }
 
     void readStringValue(const Token &word, std::size_t nameLength, bool list, bool text)
@@ -705,18 +786,26 @@ private:
             countText(value.characters);
     }
 
-    bool isNodeType(std::string_view type) const
+    bool isStandardNode(std::string_view type) const
     {
-        if (!m_vrml2)
-            return std::ranges::binary_search(vrml1Nodes, type);
-        return std::ranges::binary_search(vrml2Nodes, type) || m_protos.declares(type);
+        return m_vrml2 ? std::ranges::binary_search(vrml2Nodes, type) : std::ranges::binary_search(vrml1Nodes, type);
+    }
+
+    // The PROTO declared under that name, if any (only VRML 2.0 has them).
+    std::optional<ProtoName> protoNamed(std::string_view type) const
+    {
+        const auto proto = m_protoNames.constFind(key(type));
+        if (proto == m_protoNames.cend())
+            return std::nullopt;
+        return *proto;
     }
 
     void open(const Token &token)
     {
         const bool brace = token.text == "{"sv;
         const std::optional<NodeType> node = brace ? m_nodeType : std::nullopt;
-        if (node && !isNodeType(node->type)) {
+        const std::optional<ProtoName> proto = node ? protoNamed(node->type) : std::nullopt;
+        if (node && !proto && !isStandardNode(node->type)) {
             m_problem = noVrmlNode(node->line, node->type);
             return;
         }
@@ -725,7 +814,7 @@ private:
             return;
         }
         if (node)
-            openNode(*node);
+            openNode(*node, proto);
         else if (!brace && m_pendingInterface)
             openInterface(*m_pendingInterface);
         else
@@ -741,22 +830,23 @@ private:
         m_frames.push_back(frame);
     }
 
-    void openNode(const NodeType &node)
+    void openNode(const NodeType &node, const std::optional<ProtoName> &proto)
     {
         Frame frame;
         frame.type = node.type;
         frame.stringFields = stringFieldsOf(node.type, m_vrml2);
-        if (m_protos.declares(node.type)) {
-            frame.declaredFields = m_protoFields.at(node.type);
+        countNodes(proto ? nodesOf(proto->id) : 1.0, bool(proto));
+        if (proto) {
+            frame.declaredFields = proto->fields;
             if (!m_openProtos.empty())
-                m_protos.addUse(m_openProtos.back().declaration, node.type);
+                m_protos.addUse(m_openProtos.back().declaration, proto->id);
         } else if (m_vrml2 && node.type == "Script"sv) {
             frame.declares = true;
         }
         if (!node.defName.empty()) {
             frame.defName = node.defName;
             frame.serial = ++m_serial;
-            m_latestDefs[node.defName] = frame.serial;
+            m_openDefs.insert(key(node.defName), frame.serial);
         }
         m_frames.push_back(frame);
     }
@@ -768,9 +858,9 @@ private:
         const Frame frame = m_frames.back();
         m_frames.pop_back();
         if (frame.serial) {
-            quint64 &latest = m_latestDefs[frame.defName];
-            if (latest == frame.serial)
-                latest = 0;
+            const auto latest = m_openDefs.find(key(frame.defName));
+            if (latest != m_openDefs.end() && *latest == frame.serial)
+                m_openDefs.erase(latest);
         }
         if (frame.external)
             m_tokens.stringValue(true); // the EXTERNPROTO's URLs
@@ -784,6 +874,11 @@ private:
             const std::size_t depth = m_openProtos.back().depth;
             if (m_frames.size() > depth || (m_frames.size() == depth && bracket != '{'))
                 return;
+            const auto name = std::size_t(m_openProtos.back().name);
+            if (m_nodesOfProto.size() <= name)
+                m_nodesOfProto.resize(name + 1, 1.0);
+            m_nodesOfProto[name] = std::max(1.0, m_bodyNodes.back());
+            m_bodyNodes.pop_back();
             m_openProtos.pop_back();
         }
     }
@@ -791,9 +886,8 @@ private:
     // A USE of a name whose latest DEF is still open puts a node inside itself.
     void checkUse(const Token &token)
     {
-        const auto latest = m_latestDefs.find(token.text);
-        if (latest != m_latestDefs.end() && latest->second != 0)
-            m_problem = useInItself(token.line, token.text);
+        if (m_openDefs.contains(key(token.text)))
+            m_problem = useInItself(m_keywordLine, token.text);
     }
 
     void countText(qsizetype characters)
@@ -803,6 +897,24 @@ private:
             m_problem = tooMuchText();
     }
 
+    // Coin copies a PROTO's body into every instance, nested instances and
+    // all, and takes more than twice as long for twice as many: a few lines
+    // can stand for billions of nodes. What the instances come to is bounded.
+    double nodesOf(int proto) const
+    {
+        return std::size_t(proto) < m_nodesOfProto.size() ? m_nodesOfProto[std::size_t(proto)] : 1.0;
+    }
+    void countNodes(double nodes, bool instance)
+    {
+        if (!m_bodyNodes.empty())
+            m_bodyNodes.back() += nodes;
+        if (!instance)
+            return;
+        m_instanceNodes += nodes;
+        if (m_instanceNodes > mostInstanceNodes && m_problem.isEmpty())
+            m_problem = tooManyNodes();
+    }
+
     Tokenizer m_tokens;
     const bool m_vrml2;
     QString m_problem;
@@ -810,17 +922,20 @@ private:
     std::string_view m_defName;      // the name right after DEF, until the next token
     std::string_view m_declaredType; // of the field being declared
     bool m_declarationHasValue = false;
-    int m_keywordLine = 0; // of the last PROTO or EXTERNPROTO
+    int m_keywordLine = 0; // of the last USE, PROTO or EXTERNPROTO
     std::optional<NodeType> m_nodeType;
     std::optional<PendingInterface> m_pendingInterface;
     std::vector<Frame> m_frames;
     std::vector<OpenProto> m_openProtos;
     ProtoGraph m_protos;
-    std::deque<std::vector<DeclaredField>> m_fieldLists;
-    std::unordered_map<std::string_view, int> m_protoFields;    // the latest declaration's list
-    std::unordered_map<std::string_view, quint64> m_latestDefs; // serial of the open latest DEF, 0 once closed
+    std::deque<DeclaredFields> m_fieldLists;
+    QHash<QByteArrayView, ProtoName> m_protoNames;
+    QHash<QByteArrayView, quint64> m_openDefs; // names whose latest DEF is open, with its serial
     quint64 m_serial = 0;
     qsizetype m_textCharacters = 0;
+    std::vector<double> m_nodesOfProto; // per PROTO name: the nodes one instance comes to
+    std::vector<double> m_bodyNodes;    // per open PROTO body: its nodes so far
+    double m_instanceNodes = 0; // all instances, in bodies too, filled in
 };
 
 } // namespace

@@ -6,7 +6,9 @@
 namespace scene {
 
 // The most brackets ({ and [) a scene may hold open at once.
-constexpr int deepestNesting = 10000;
+constexpr int deepestNesting = 25000;
+// The most nodes all PROTO instances of a scene may come to, filled in.
+constexpr double mostInstanceNodes = 20'000;
 // The most characters all Text (VRML 2.0) and AsciiText (VRML 1.0) strings of
 // a scene may hold together.
 constexpr qsizetype mostTextCharacters = 100000;

@@ -129,7 +129,7 @@ void TestReaderProcess::hostileScenes_data()
         doubling += "DEF L" + QByteArray::number(i) + " Group { children [ USE L" + QByteArray::number(i - 1) + " USE L"
             + QByteArray::number(i - 1) + " ] }\n";
     QTest::newRow("uses doubling 40 times") << doubling << false
-                                            << "Die Szene konnte nicht gelesen werden: Die Szene ist zu groß";
+                                            << "Die Szene ist zu groß: mit allen Wiederverwendungen (USE)";
     QTest::newRow("deep nesting") << vrml2 + QByteArray("Group { children [ ").repeated(20000) << false
                                   << "Die Szene konnte nicht gelesen werden: Zeile 2: ";
     // Nodes and files that are not a VRML scene's business.
