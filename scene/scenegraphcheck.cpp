@@ -36,6 +36,7 @@
 #include <Inventor/nodes/SoVertexShape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,8 @@ namespace {
 
 // Grids and extrusions larger than this many points are left out.
 constexpr qint64 mostGridPoints = 4'000'000;
+// Numbers beyond this (or not numbers at all) make a shape unusable.
+constexpr float largestMeasure = 1e15f;
 
 void note(QStringList &notes, const QString &text)
 {
@@ -148,7 +151,9 @@ bool checkIndexedShape(IndexedShape *shape, QStringList &notes)
 bool checkElevationGrid(SoVRMLElevationGrid *grid, QStringList &notes)
 {
     const qint64 x = grid->xDimension.getValue(), z = grid->zDimension.getValue();
-    if (x < 0 || z < 0 || x * z > grid->height.getNum() || x * z > mostGridPoints) {
+    if (x < 2 || z < 2)
+        return false; // no face to draw, and the library reckons with a negative count
+    if (x * z > grid->height.getNum() || x * z > mostGridPoints) {
         note(notes, QStringLiteral("Ein Höhenraster, dessen Maße nicht zu seinen Höhen passen, wurde ausgelassen."));
         return false;
     }
@@ -168,10 +173,28 @@ bool checkElevationGrid(SoVRMLElevationGrid *grid, QStringList &notes)
     return true;
 }
 
+// Whether every number lies within what a scene may measure: the library's
+// normals and caps of an extrusion run away (memory and all) past that.
+template<typename Field>
+bool measurable(const Field &field)
+{
+    for (int i = 0; i < field.getNum(); ++i)
+        for (int axis = 0; axis < int(sizeof(field[i]) / sizeof(float)); ++axis) {
+            const float v = field[i][axis];
+            if (!std::isfinite(v) || std::fabs(v) > largestMeasure)
+                return false;
+        }
+    return true;
+}
+
 bool checkExtrusion(SoVRMLExtrusion *extrusion, QStringList &notes)
 {
     if (qint64(extrusion->spine.getNum()) * extrusion->crossSection.getNum() > mostGridPoints) {
         note(notes, QStringLiteral("Ein zu großer Extrusionskörper wurde ausgelassen."));
+        return false;
+    }
+    if (!measurable(extrusion->spine) || !measurable(extrusion->crossSection) || !measurable(extrusion->scale)) {
+        note(notes, QStringLiteral("Ein Extrusionskörper mit unbrauchbaren Zahlen wurde ausgelassen."));
         return false;
     }
     if (extrusion->scale.getNum() == 0)

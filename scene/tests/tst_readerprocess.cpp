@@ -105,6 +105,11 @@ void TestReaderProcess::hostileScenes_data()
     QTest::newRow("elevation grid larger than its heights")
         << shape("ElevationGrid { xDimension 40000 zDimension 40000 height [0 0 0 0] }") + box << true
         << "Ein Höhenraster, dessen Maße nicht zu seinen Höhen passen, wurde ausgelassen.";
+    QTest::newRow("extrusion through the largest floats")
+        << shape("Extrusion { spine [ 0 0 0, 1 1 1, 2 0 0, 3 1 0 ] crossSection [ -3.4028235e38 1e-45 -1e39 1e15 ] "
+                 "convex FALSE }")
+               + box
+        << true << "Ein Extrusionskörper mit unbrauchbaren Zahlen wurde ausgelassen.";
     QTest::newRow("VRML 1.0 material index far out")
         << vrml1 + "Separator { Material { diffuseColor [1 0 0, 0 1 0] } MaterialBinding { value PER_VERTEX_INDEXED }\n"
                    "Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] }\n"
