@@ -49,8 +49,10 @@ void limitResources()
     const rlimit time{rlim_t(scene::reader::secondsAllowed), rlim_t(scene::reader::secondsAllowed + 1)};
     setrlimit(RLIMIT_CPU, &time);
     const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);  // a crash leaves no core file behind
-    setrlimit(RLIMIT_FSIZE, &none); // and the reader writes no file
+    setrlimit(RLIMIT_CORE, &none); // a crash leaves no core file behind
+    // Its answer may go to a file (by hand, to look at it), never a larger one.
+    const rlimit answer{rlim_t(scene::reader::largestAnswer), rlim_t(scene::reader::largestAnswer)};
+    setrlimit(RLIMIT_FSIZE, &answer);
 }
 
 #if defined(__x86_64__)

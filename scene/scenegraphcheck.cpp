@@ -129,6 +129,8 @@ bool checkIndexedShape(IndexedShape *shape, QStringList &notes)
         note(notes, QStringLiteral("Eine Fläche oder Linie, deren Punktnummern nicht zu ihren Punkten passen, wurde ausgelassen."));
         return false;
     }
+    if (runs.corners == 0)
+        return false; // only ends of faces: nothing to draw, and the library stumbles over them
     if (const auto *color = static_cast<const SoVRMLColor *>(shape->color.getValue())) {
         if (!valuesFit(color->color.getNum(), shape->colorPerVertex.getValue(), shape->colorIndex, shape->coordIndex, runs)) {
             shape->color.setValue(nullptr);

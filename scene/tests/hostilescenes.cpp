@@ -258,9 +258,10 @@ void indexedSets(Random &r, Scene &s)
                                       + indexList(r, "texCoordIndex", 2, 30)
                                 : QByteArray());
         break;
-    case 2: // everything empty
+    case 2: // everything empty, or points but no face among the indices
         body = r.pick(Words{"coord Coordinate { point [ ] } ", "coord Coordinate { } color Color { } ",
-                            "coord Coordinate { point [ ] } color Color { color [ ] } "});
+                            "coord Coordinate { point [ ] } color Color { color [ ] } ",
+                            "coord Coordinate { point [ 0 0 0 ] } ", "coord Coordinate { point [ 0 0 0, 1 0 0 ] } "});
         if (indexed)
             body += r.pick(Words{"coordIndex [ ] ", "coordIndex [ -1 -1 -1 ] ", "coordIndex -1 colorIndex [ 0 ] "});
         if (faces)

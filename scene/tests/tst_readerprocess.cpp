@@ -87,6 +87,10 @@ void TestReaderProcess::hostileScenes_data()
         << shape("IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2147483647 -1] }")
                + box
         << true << "Eine Fläche oder Linie, deren Punktnummern nicht zu ihren Punkten passen, wurde ausgelassen.";
+    QTest::newRow("faces of nothing but ends")
+        << shape("IndexedFaceSet { coord Coordinate { point [ 0 0 0 ] } coordIndex [ -1 -1 -1 ] }") + box << true << "";
+    QTest::newRow("lines of nothing but ends, no points")
+        << shape("IndexedLineSet { coord Coordinate { point [ ] } coordIndex [ -1 -1 -1 ] }") + box << true << "";
     QTest::newRow("coord index below -1")
         << shape("IndexedLineSet { coord Coordinate { point [0 0 0, 1 0 0] } coordIndex [0 -2147483648 1] }") + box
         << true << "Eine Fläche oder Linie, deren Punktnummern nicht zu ihren Punkten passen, wurde ausgelassen.";
