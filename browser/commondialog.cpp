@@ -17,9 +17,9 @@ QString filter(const char *label, const char *pattern)
 }
 
 QString runFileDialog(QWidget *parent, const QString &title, const QStringList &filters,
-                      QFileDialog::AcceptMode mode)
+                      QFileDialog::AcceptMode mode, const QString &folder)
 {
-    QFileDialog dialog(parent, title, QDir::currentPath());
+    QFileDialog dialog(parent, title, folder);
     // Qt's own dialog: it shows the filter labels as they are written.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -54,14 +54,14 @@ QStringList WindowDialogs::saveFilters()
             filter("*.wrl (VRML)", "*.wrl")};
 }
 
-QString WindowDialogs::openFileName(OpenKind kind)
+QString WindowDialogs::openFileName(OpenKind kind, const QString &folder)
 {
-    return runFileDialog(m_window, QStringLiteral("Öffnen"), openFilters(kind), QFileDialog::AcceptOpen);
+    return runFileDialog(m_window, QStringLiteral("Öffnen"), openFilters(kind), QFileDialog::AcceptOpen, folder);
 }
 
-QString WindowDialogs::saveFileName()
+QString WindowDialogs::saveFileName(const QString &folder)
 {
-    return runFileDialog(m_window, QStringLiteral("Speichern unter"), saveFilters(), QFileDialog::AcceptSave);
+    return runFileDialog(m_window, QStringLiteral("Speichern unter"), saveFilters(), QFileDialog::AcceptSave, folder);
 }
 
 CommonDialog::Answer WindowDialogs::askToSaveChanges()

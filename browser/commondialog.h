@@ -21,9 +21,10 @@ public:
 
     virtual ~CommonDialog() = default;
 
-    // The chosen file, or an empty text when the user cancels.
-    virtual QString openFileName(OpenKind kind) = 0;
-    virtual QString saveFileName() = 0;
+    // The chosen file, or an empty text when the user cancels. The dialog
+    // starts in `folder`. Saving over an existing file is asked about there.
+    virtual QString openFileName(OpenKind kind, const QString &folder) = 0;
+    virtual QString saveFileName(const QString &folder) = 0;
 
     // "Der Text wurde geändert. …": Ja / Nein / Abbrechen.
     virtual Answer askToSaveChanges() = 0;
@@ -45,8 +46,8 @@ class WindowDialogs final : public CommonDialog {
 public:
     explicit WindowDialogs(QWidget *window) : m_window(window) {}
 
-    QString openFileName(OpenKind kind) override;
-    QString saveFileName() override;
+    QString openFileName(OpenKind kind, const QString &folder) override;
+    QString saveFileName(const QString &folder) override;
     Answer askToSaveChanges() override;
     bool ask(const QString &question) override;
     void tell(const QString &message) override;

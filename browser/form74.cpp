@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
@@ -189,6 +190,7 @@ void Form74::createControls()
 
     Text1 = new QLineEdit(m_surface);
     Text1->setObjectName(QStringLiteral("Text1"));
+    connect(Text1, &QLineEdit::returnPressed, this, &Form74::openTypedName);
 
     Picture1 = new QWidget(m_surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -376,8 +378,11 @@ void Form74::showDocument(const QString &name)
     }
 }
 
+// The text in the pane now belongs to this file: it was read from it or
+// written to it. It is watched for changes by other programs.
 void Form74::watchDocument(const QString &name)
 {
+    m_documentName = name;
     m_watcher.watch(name.isEmpty() ? QString() : Document::filePath(name));
 }
 
@@ -545,8 +550,10 @@ bool Form74::mayDiscardText()
 // Unedited text goes back as the bytes read, and text that was never read
 // is not written back unless edited. A failure says so; the text stays
 // edited.
-bool Form74::saveTo(const QString &name)
+bool Form74::saveTo(const QString &name, bool overwriteConfirmed)
 {
+    if (!overwriteConfirmed && !mayReplaceOtherFile(name))
+        return false;
     if (!mayOverwriteOutsideChange(name))
         return false;
     FileProblem problem = FileProblem::None;
@@ -558,6 +565,16 @@ bool Form74::saveTo(const QString &name)
     RichTextBox1->document()->setModified(false);
     watchDocument(name);
     return true;
+}
+
+// The file-name box may name a file other than the document (typed there to
+// be opened, say): an existing one is replaced only when the user agrees.
+bool Form74::mayReplaceOtherFile(const QString &name)
+{
+    if (name.isEmpty() || Document::filePath(name) == m_watcher.path() || !QFileInfo::exists(Document::filePath(name)))
+        return true;
+    return m_dialogs->ask(
+        QStringLiteral("Die Datei %1 gibt es schon. Soll sie durch diesen Text ersetzt werden?").arg(name));
 }
 
 // A save over the watched file after another program changed it asks first.
@@ -603,11 +620,36 @@ bool Form74::mayReplaceNewPage(const QString &path, const QString &skeleton)
         QStringLiteral("Die Datei %1 gibt es schon. Soll sie durch eine neue, leere Seite ersetzt werden?").arg(path));
 }
 
+// Enter in the file-name box opens the file it names, as "&Öffnen" would.
+// Edited text is saved, if the user wants, to its own file, not to the
+// name just typed.
+void Form74::openTypedName()
+{
+    const QString typed = Text1->text();
+    if (typed.isEmpty())
+        return;
+    Text1->setText(m_documentName);
+    if (!mayDiscardText()) {
+        Text1->setText(typed);
+        return;
+    }
+    showDocument(typed);
+}
+
+// Where the file dialogs start: the document's folder, else the working directory.
+QString Form74::documentFolder() const
+{
+    if (m_documentName.isEmpty())
+        return QDir::currentPath();
+    const QFileInfo folder(QFileInfo(Document::filePath(m_documentName)).absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QDir::currentPath();
+}
+
 void Form74::openDocument()
 {
     if (!mayDiscardText())
         return;
-    const QString name = m_dialogs->openFileName(CommonDialog::OpenKind::Open);
+    const QString name = m_dialogs->openFileName(CommonDialog::OpenKind::Open, documentFolder());
     if (name.isEmpty())
         return;
     showDocument(name);
@@ -615,7 +657,7 @@ void Form74::openDocument()
 
 void Form74::openInNewWindow()
 {
-    const QString name = m_dialogs->openFileName(CommonDialog::OpenKind::NewWindow);
+    const QString name = m_dialogs->openFileName(CommonDialog::OpenKind::NewWindow, documentFolder());
     if (name.isEmpty())
         return;
     m_dialogs->startCopy(name);
@@ -635,13 +677,14 @@ void Form74::save()
     saveAndReload();
 }
 
-// Writes to a name chosen in the save dialog and shows that file.
+// Writes to a name chosen in the save dialog (which asked before choosing
+// an existing file) and shows that file.
 bool Form74::saveAsChosen()
 {
-    const QString name = m_dialogs->saveFileName();
+    const QString name = m_dialogs->saveFileName(documentFolder());
     if (name.isEmpty())
         return false;
-    const bool saved = saveTo(name);
+    const bool saved = saveTo(name, true);
     m_pane.navigate(name);
     Text1->setText(name);
     return saved;

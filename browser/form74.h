@@ -90,7 +90,10 @@ private:
     void openCommandLineDocument(const QString &commandLine, const QByteArray &nativeCommandLine);
     void showDocument(const QString &name);
     void openDroppedFile(const QString &name);
-    bool saveTo(const QString &name);
+    bool saveTo(const QString &name, bool overwriteConfirmed = false);
+    bool mayReplaceOtherFile(const QString &name);
+    void openTypedName();
+    QString documentFolder() const;
     bool mayOverwriteOutsideChange(const QString &name);
     bool mayReplaceNewPage(const QString &path, const QString &skeleton);
     void reportFailedSave(const QString &name, FileProblem problem);
@@ -112,6 +115,7 @@ private:
     Document m_document;
     DocumentWatcher m_watcher;
     bool m_askingAboutChange = false;
+    QString m_documentName; // as the user named it: the file whose text the pane holds, last read or written
     BrowserSettings m_loaded;
     // The outer place as last set in twips; kept while the window stands
     // where that put it, so whole pixels don't wear the values down.

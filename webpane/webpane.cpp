@@ -1,5 +1,7 @@
 #include "webpane.h"
 
+#include "pagesource.h"
+
 #include "guardedpage.h"
 #include "pagefinder.h"
 #include "pagescheme.h"
@@ -39,6 +41,12 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
     m_message = frame.message;
     m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
     setFocusProxy(m_view);
+    // A missing file: the pane names it, not the engine's error page with
+    // the internal address (before anyone hears that loading ended).
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (!ok && isPageUrl(m_view->url()) && localFile(fileUrl(m_view->url()).toLocalFile()).kind == FileKind::Missing)
+            showMessage(readPage(fileUrl(m_view->url()).toLocalFile()).error);
+    });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
     m_finder = new PageFinder(*this, *m_view, *m_column);
     m_zoom = new PageZoom(*this, *m_view);
@@ -193,6 +201,7 @@ void WebPane::refresh()
 {
     if (isShowingScene() && m_scenes->reload())
         return;
+    m_stack->setCurrentWidget(m_view); // a file missing before may be there now
     m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
 }
 

@@ -34,20 +34,23 @@ public:
     bool yes = true; // the answer to ask()
 
     QList<OpenKind> opened;
+    QStringList folders; // where each file dialog started
     int saveDialogs = 0;
     int questions = 0;
     QStringList asked;
     QStringList told;
     QStringList started;
 
-    QString openFileName(OpenKind kind) override
+    QString openFileName(OpenKind kind, const QString &folder) override
     {
         opened << kind;
+        folders << folder;
         return openName;
     }
-    QString saveFileName() override
+    QString saveFileName(const QString &folder) override
     {
         ++saveDialogs;
+        folders << folder;
         return saveName;
     }
     Answer askToSaveChanges() override

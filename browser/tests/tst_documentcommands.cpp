@@ -64,6 +64,11 @@ class TestDocumentCommands : public QObject {
 private Q_SLOTS:
     void newPageWritesTheSkeleton();
     void refreshWritesToTheNameInTheBox();
+    void anotherExistingFileIsAskedAbout_data();
+    void anotherExistingFileIsAskedAbout();
+    void enterOpensTheTypedName_data();
+    void enterOpensTheTypedName();
+    void fileDialogsStartInTheDocumentsFolder();
     void keysSaveToo_data();
     void keysSaveToo();
     void saveKeepsEveryByte_data();
@@ -216,6 +221,118 @@ void TestDocumentCommands::refreshWritesToTheNameInTheBox()
     // Saving twice writes the same bytes; "Speichern" is the same command.
     window.action("Speichern")->trigger();
     QCOMPARE(readBytes(dir.filePath("b.htm")), QByteArray("<p>A</p>\n<p>B</p>\n"));
+}
+
+void TestDocumentCommands::anotherExistingFileIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("yes");
+    for (const char *command : {"Refresh", "Speichern"}) {
+        QTest::addRow("%s, Ja", command) << QString::fromLatin1(command) << true;
+        QTest::addRow("%s, Nein", command) << QString::fromLatin1(command) << false;
+    }
+}
+
+// The name of another existing file in the box (typed there to open it, as
+// a newcomer does): Refresh and "Speichern" ask before replacing it, and
+// Nein leaves it as it was, byte for byte, with the text still edited.
+void TestDocumentCommands::anotherExistingFileIsAskedAbout()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, yes);
+    WorkingDirectory dir;
+    const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
+    QVERIFY(writeBytes(dir.filePath("figuren.htm"), "<p>Figuren</p>\n"));
+    QVERIFY(writeBytes(dir.filePath("Kegel.wrl"), cone));
+    Window window(QStringLiteral("figuren.htm"));
+    QVERIFY(window.waitForLoad());
+    typeInto(window.textPane(), QStringLiteral("<p>neu</p>"));
+    window.text1()->setText(dir.filePath("Kegel.wrl"));
+    window.dialogs->yes = yes;
+    if (command == u"Refresh")
+        clickRefresh(window);
+    else
+        window.action("Speichern")->trigger();
+    QCOMPARE(window.dialogs->asked,
+             QStringList{QStringLiteral("Die Datei %1 gibt es schon. Soll sie durch diesen Text ersetzt werden?")
+                             .arg(dir.filePath("Kegel.wrl"))});
+    QCOMPARE(readBytes(dir.filePath("Kegel.wrl")), yes ? QByteArray("<p>Figuren</p><p>neu</p>\n") : cone);
+    QCOMPARE(readBytes(dir.filePath("figuren.htm")), QByteArray("<p>Figuren</p>\n"));
+    QCOMPARE(window.textPane()->document()->isModified(), !yes);
+
+    // The file just written (or a new name) is the document now: no question.
+    window.dialogs->asked.clear();
+    window.text1()->setText(dir.filePath(yes ? "Kegel.wrl" : "neu.wrl"));
+    clickRefresh(window);
+    QCOMPARE(window.dialogs->asked, QStringList());
+    QVERIFY(QFileInfo::exists(dir.filePath(yes ? "Kegel.wrl" : "neu.wrl")));
+}
+
+void TestDocumentCommands::enterOpensTheTypedName_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("unedited") << false << Answer::Cancel;
+    QTest::newRow("edited, Ja saves to the document first") << true << Answer::Save;
+    QTest::newRow("edited, Nein") << true << Answer::Discard;
+    QTest::newRow("edited, Abbrechen stays") << true << Answer::Cancel;
+}
+
+// Enter in the file-name box opens the file named there, as "Öffnen" does:
+// edited text is asked about first and, if kept, saved to its own file.
+void TestDocumentCommands::enterOpensTheTypedName()
+{
+    QFETCH(bool, edited);
+    QFETCH(Answer, answer);
+    WorkingDirectory dir;
+    const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
+    QVERIFY(writeBytes(dir.filePath("figuren.htm"), "<p>Figuren</p>\n"));
+    QVERIFY(writeBytes(dir.filePath("Kegel.wrl"), cone));
+    Window window(QStringLiteral("figuren.htm"));
+    QVERIFY(window.waitForLoad());
+    if (edited)
+        typeInto(window.textPane(), QStringLiteral("<p>neu</p>"));
+    window.dialogs->answer = answer;
+    window.text1()->setFocus();
+    window.text1()->selectAll();
+    QTest::keyClicks(window.text1(), dir.filePath("Kegel.wrl"));
+    QTest::keyClick(window.text1(), Qt::Key_Return);
+
+    QCOMPARE(window.dialogs->questions, edited ? 1 : 0);
+    const bool opened = !edited || answer != Answer::Cancel;
+    QCOMPARE(window.textPane()->toPlainText().startsWith(u"#VRML"), opened);
+    QCOMPARE(window.text1()->text(), dir.filePath("Kegel.wrl"));
+    QCOMPARE(readBytes(dir.filePath("Kegel.wrl")), cone);
+    QCOMPARE(readBytes(dir.filePath("figuren.htm")),
+             answer == Answer::Save ? QByteArray("<p>Figuren</p><p>neu</p>\n") : QByteArray("<p>Figuren</p>\n"));
+    if (opened)
+        QTRY_COMPARE_WITH_TIMEOUT(window.pane->url(), QUrl::fromLocalFile(dir.filePath("Kegel.wrl")), 10000);
+
+    // A name that does not exist: the pane says so, naming the file by its path.
+    window.text1()->setText(dir.filePath("fehlt.htm"));
+    QTest::keyClick(window.text1(), Qt::Key_Return);
+    if (opened) {
+        QTRY_VERIFY_WITH_TIMEOUT(window.pane->message().contains(dir.filePath("fehlt.htm")), 10000);
+        QVERIFY(!window.pane->message().contains(u"kalkora-seite"));
+    }
+}
+
+// "Öffnen", "im neuen Fenster öffnen" and "Speichern unter" start in the
+// folder of the document shown, or in the working directory without one.
+void TestDocumentCommands::fileDialogsStartInTheDocumentsFolder()
+{
+    WorkingDirectory dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Formel")));
+    QVERIFY(writeBytes(dir.filePath("Formel/figuren.htm"), "<p>Figuren</p>\n"));
+    {
+        Window window(QStringLiteral("Formel/figuren.htm"));
+        for (const char *command : {"Öffnen", "ÖffnenNeu", "SpeichernUnter"})
+            window.action(command)->trigger();
+        QCOMPARE(window.dialogs->folders, QStringList(3, dir.filePath("Formel")));
+    }
+    Window empty;
+    empty.action("SpeichernUnter")->trigger();
+    QCOMPARE(empty.dialogs->folders, QStringList{dir.path()});
 }
 
 void TestDocumentCommands::keysSaveToo_data()
@@ -462,13 +579,15 @@ void TestDocumentCommands::fileDialogsAsShown()
     QFETCH(QStringList, filters);
     QFETCH(bool, saving);
     WorkingDirectory dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("seiten")));
+    const QString folder = dir.filePath("seiten");
     QWidget parent;
     browser::WindowDialogs dialogs(&parent);
 
     bool checked = false;
     inspectFileDialog([&](QFileDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), title);
-        QCOMPARE(dialog->directory().canonicalPath(), dir.path());
+        QCOMPARE(dialog->directory().canonicalPath(), folder);
         QCOMPARE(dialog->acceptMode(), saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QVERIFY(dialog->defaultSuffix().isEmpty());
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
@@ -484,9 +603,9 @@ void TestDocumentCommands::fileDialogsAsShown()
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
         checked = true;
     });
-    const QString chosen = command == 0   ? dialogs.openFileName(OpenKind::Open)
-                           : command == 1 ? dialogs.openFileName(OpenKind::NewWindow)
-                                          : dialogs.saveFileName();
+    const QString chosen = command == 0   ? dialogs.openFileName(OpenKind::Open, folder)
+                           : command == 1 ? dialogs.openFileName(OpenKind::NewWindow, folder)
+                                          : dialogs.saveFileName(folder);
     QVERIFY(checked);
     QCOMPARE(chosen, QString()); // cancelled
 }
@@ -508,7 +627,7 @@ void TestDocumentCommands::saveDialogOpensOverTheWindow()
     browser::WindowDialogs dialogs(&window);
     QPoint centre;
     inspectFileDialog([&](QFileDialog *dialog) { centre = dialog->frameGeometry().center(); });
-    dialogs.saveFileName();
+    dialogs.saveFileName(QDir::currentPath());
     const QPoint offset = centre - window.frameGeometry().center();
     QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
