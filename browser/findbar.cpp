@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QToolButton>
 
 namespace browser {
 
@@ -59,13 +60,30 @@ void FindBar::addControls()
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("00000 von 00000")));
-    QPushButton *close = button(this, "findClose", QStringLiteral("Schließen"));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A cross, as on every bar of its kind; its name is said and shown.
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("findClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Schließen (Esc)"));
+    close->setAccessibleName(QStringLiteral("Schließen"));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::TabFocus);
+    connect(close, &QToolButton::clicked, this, &FindBar::closeRequested);
+    // What to find and the steps through it on the first row, how to find
+    // it and how often it was found on the second: every control shows whole
+    // in the default window.
     findRow->addWidget(label);
     findRow->addWidget(m_findText, 1);
-    for (QWidget *w : {static_cast<QWidget *>(previous), static_cast<QWidget *>(next),
-                       static_cast<QWidget *>(m_matchCase), static_cast<QWidget *>(m_wholeWord),
-                       static_cast<QWidget *>(m_count), static_cast<QWidget *>(close)})
-        findRow->addWidget(w);
+    findRow->addWidget(previous);
+    findRow->addWidget(next);
+    findRow->addWidget(close);
+    auto *optionRow = new QHBoxLayout;
+    rows->addLayout(optionRow);
+    optionRow->addWidget(m_matchCase);
+    optionRow->addWidget(m_wholeWord);
+    optionRow->addStretch(1);
+    optionRow->addWidget(m_count);
 
     m_replaceRow = new QWidget(this);
     m_replaceRow->setObjectName(QStringLiteral("replaceRow"));
@@ -91,7 +109,6 @@ void FindBar::addControls()
     connect(next, &QPushButton::clicked, this, &FindBar::findNext);
     connect(replace, &QPushButton::clicked, this, &FindBar::replaceCurrent);
     connect(replaceAll, &QPushButton::clicked, this, &FindBar::replaceAll);
-    connect(close, &QPushButton::clicked, this, &FindBar::closeRequested);
 }
 
 void FindBar::open(bool withReplace)

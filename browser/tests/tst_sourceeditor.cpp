@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void findCountsAndSteps_data();
     void findCountsAndSteps();
     void findBarStaysInsideTheTextPane();
+    void findBarFitsTheDefaultWindow();
     void escapeClosesTheBar();
     void replaceOneAtATime();
     void replaceAllIsOneUndoStep();
@@ -269,6 +272,45 @@ void TestSourceEditor::findBarStaysInsideTheTextPane()
     QTest::keyClick(w.editor(), Qt::Key_H, Qt::ControlModifier);
     QVERIFY(w.child<QWidget>("replaceRow")->isVisible());
     QVERIFY(w.editor()->rect().contains(w.findBar()->geometry()));
+}
+
+// At the size a first start gives the window, every control of the find
+// and replace bar shows whole: none cut, none over another, and room to type.
+void TestSourceEditor::findBarFitsTheDefaultWindow()
+{
+    EditorWindow w("<p>Kreis</p>\n");
+    qInfo() << "window" << w.window->form.size() << "text pane" << w.editor()->size();
+    QTest::keyClick(w.editor(), Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClicks(w.child<QLineEdit>("findText"), QStringLiteral("Kreis"));
+    QTRY_VERIFY(!w.count().isEmpty());
+    QWidget *bar = w.findBar();
+    QList<QWidget *> controls;
+    for (QWidget *control : bar->findChildren<QWidget *>()) {
+        const bool insideField = qobject_cast<QLineEdit *>(control->parentWidget()); // its clear button
+        if (control->isVisibleTo(bar) && !insideField
+            && (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                || qobject_cast<QLabel *>(control)))
+            controls << control;
+    }
+    QVERIFY(controls.size() >= 10);
+    const auto placed = [bar](QWidget *control) { return QRect(control->mapTo(bar, QPoint(0, 0)), control->size()); };
+    for (QWidget *control : controls) {
+        const QString name = control->objectName().isEmpty() ? control->metaObject()->className() : control->objectName();
+        QVERIFY2(bar->rect().contains(placed(control)), qPrintable(name + u" leaves the bar"));
+        if (!qobject_cast<QLineEdit *>(control))
+            QVERIFY2(control->width() >= control->sizeHint().width(),
+                     qPrintable(name + QStringLiteral(" is cut: %1 < %2").arg(control->width()).arg(control->sizeHint().width())));
+        for (QWidget *other : controls)
+            QVERIFY2(other == control || !placed(control).intersects(placed(other)),
+                     qPrintable(name + u" overlaps " + other->objectName()));
+    }
+    for (const char *field : {"findText", "replaceText"}) {
+        QLineEdit *edit = w.child<QLineEdit>(field);
+        QVERIFY2(edit->width() >= 12 * edit->fontMetrics().averageCharWidth(),
+                 qPrintable(QStringLiteral("%1 is %2 px wide").arg(QLatin1String(field)).arg(edit->width())));
+    }
+    if (qEnvironmentVariableIsSet("KALKORA_SCREENSHOTS"))
+        w.window->form.grab().save(qEnvironmentVariable("KALKORA_SCREENSHOTS") + u"/findbar.png");
 }
 
 void TestSourceEditor::escapeClosesTheBar()
