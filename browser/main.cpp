@@ -10,7 +10,46 @@
 #include "webpane.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSessionManager>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The page pane protects the user's files with the web engine's sandbox,
+// which does not run for root. As root, blickel starts only when the sandbox
+// was switched off on purpose; otherwise it says why not, on the console and
+// in a window where there is a screen.
+bool mayStartAsThisUser(const QStringList &arguments)
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        return true;
+#else
+    return true;
+#endif
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+        || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox")
+        || arguments.contains(QStringLiteral("--no-sandbox"));
+    if (sandboxOff)
+        return true;
+    const QString why = QStringLiteral(
+        "blickel startet nicht als Benutzer root: Die Seitenansicht schützt Ihre Dateien mit einer Sandbox, "
+        "die unter root nicht läuft. Bitte starten Sie blickel als gewöhnlicher Benutzer. (Wer die Sandbox "
+        "bewusst abschalten will, setzt die Umgebungsvariable QTWEBENGINE_DISABLE_SANDBOX=1.)");
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != u"offscreen" && platform != u"minimal")
+        QMessageBox::critical(nullptr, QStringLiteral("Kalkora Browser"), why);
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,6 +57,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(browser::browserIcon());
+    if (!mayStartAsThisUser(QCoreApplication::arguments()))
+        return 1;
 
     // A document may load remote images and styles like any browser page.
     auto *pane = new webpane::WebPane(nullptr, webpane::PaneOptions{.remoteContent = true});

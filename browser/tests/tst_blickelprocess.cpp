@@ -134,6 +134,7 @@ class TestBlickelProcess final : public QObject {
 private Q_SLOTS:
     void endsSoonAfterClosing_data();
     void endsSoonAfterClosing();
+    void asRootSaysWhyItDoesNotStart();
 };
 
 void TestBlickelProcess::endsSoonAfterClosing_data()
@@ -192,6 +193,29 @@ void TestBlickelProcess::endsSoonAfterClosing()
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(document).constData(), &status), 0);
     QCOMPARE(S_ISFIFO(status.st_mode), fifo); // nothing was written over the FIFO
+}
+
+// Started by root with the engine's sandbox on, blickel ends at once and
+// says in German why and what to do, instead of the engine's English line.
+void TestBlickelProcess::asRootSaysWhyItDoesNotStart()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root is refused");
+    QTemporaryDir dir;
+    QProcess blickel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    blickel.setProcessEnvironment(environment);
+    blickel.setWorkingDirectory(dir.path());
+    blickel.start(QStringLiteral(BLICKEL_PROGRAM), {});
+    QVERIFY(blickel.waitForFinished(15000));
+    QCOMPARE(blickel.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(blickel.readAllStandardError());
+    QVERIFY2(said.contains(u"blickel startet nicht als Benutzer root") && said.contains(u"QTWEBENGINE_DISABLE_SANDBOX=1"),
+             qPrintable(said));
+    QVERIFY(!said.contains(u"Running as root"));
 }
 
 QTEST_GUILESS_MAIN(TestBlickelProcess)
