@@ -12,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -189,16 +188,13 @@ void TestDocumentCommands::quitEndsAHangingSceneReader()
     {
         Window window(QStringLiteral("haengt.wrl"));
         QTRY_VERIFY_WITH_TIMEOUT(window.pane->sceneViewer(), 10000);
-        QTest::qWait(300); // the reader runs and hangs
+        QTRY_VERIFY_WITH_TIMEOUT(scenetesting::anyProcessRuns("sleep 60"), 5000); // the reader runs and hangs
         timer.start();
         window.action("Beenden")->trigger(); // as Ctrl+Q does where the desktop binds it
         QVERIFY(!window.form.isVisible());
     }
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 60")});
-    pgrep.waitForFinished(3000);
-    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray()); // no reader left behind
+    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::anyProcessRuns("sleep 60"), 1000); // no reader left behind
 }
 
 void TestDocumentCommands::refreshWritesToTheNameInTheBox()

@@ -4,6 +4,7 @@
 // (a crash, a hang, no memory left), for tests of what the programs do then.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,5 +37,22 @@ private:
     QTemporaryDir m_folder;
     bool m_ready = false;
 };
+
+// Whether a process whose command line holds `part` runs (or lingers
+// unreaped) on this machine.
+inline bool anyProcessRuns(const QByteArray &part)
+{
+    const QStringList ids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(id));
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray text = commandLine.readAll();
+        text.replace('\0', ' ');
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
 
 } // namespace scenetesting

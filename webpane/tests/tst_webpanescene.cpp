@@ -9,7 +9,6 @@
 #include "sceneviewer.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QSet>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -481,13 +480,9 @@ void TestWebPaneScene::leavingEndsAHangingReader()
     makePane();
     QVERIFY(writeFile(file("haengt.wrl"), box("1 0 0")));
     m_pane->pane().navigate(file("haengt.wrl"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_pane->sceneViewer(), 10000);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(scenetesting::anyProcessRuns("sleep 61"), 10000); // the reader runs and hangs
     QVERIFY(loadPage(file("seite.htm")));
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 61")});
-    pgrep.waitForFinished(3000);
-    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::anyProcessRuns("sleep 61"), 1000);
     QCOMPARE(m_pane->message(), QString());
 }
 
