@@ -44,8 +44,10 @@ rlim_t addressSpaceAllowed()
 
 void limitResources()
 {
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer reserves terabytes of address space up front
     const rlimit memory{addressSpaceAllowed(), addressSpaceAllowed()};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit time{rlim_t(scene::reader::secondsAllowed), rlim_t(scene::reader::secondsAllowed + 1)};
     setrlimit(RLIMIT_CPU, &time);
     const rlimit none{0, 0};
