@@ -11,6 +11,10 @@ static_assert(std::is_trivially_copyable_v<Triangle> && std::is_trivially_copyab
               && std::is_trivially_copyable_v<Dot> && std::is_trivially_copyable_v<Light>);
 
 constexpr char magic[4] = {'K', 'S', 'Z', '1'};
+// What a reading may hold at most: more is no honest reader's answer.
+constexpr quint32 mostNotes = 100;
+constexpr quint32 longestText = 20'000; // bytes of one note or reason
+constexpr quint32 mostItems = 1'000'000; // triangles, lines, points, lights or viewpoints each
 enum : quint32 { HoldsMesh = 1, HoldsError = 2 };
 
 class Writer final {
@@ -19,9 +23,10 @@ public:
 
     void number(quint32 n) { raw(&n, sizeof n); }
     void real(float f) { raw(&f, sizeof f); }
+    // Cut to what the reading side takes (a file name in a scene may be long).
     void text(const QString &s)
     {
-        const QByteArray utf8 = s.toUtf8();
+        const QByteArray utf8 = s.left(qsizetype(longestText / 4)).toUtf8();
         number(quint32(utf8.size()));
         bytes.append(utf8);
     }
@@ -61,8 +66,10 @@ public:
     QString text()
     {
         const quint32 size = number();
-        if (!fits(size))
+        if (size > longestText || !fits(size)) {
+            m_ok = false;
             return {};
+        }
         const QString s = QString::fromUtf8(m_bytes.constData() + m_at, qsizetype(size));
         m_at += size;
         return s;
@@ -76,7 +83,7 @@ public:
     void items(std::vector<T> &v)
     {
         const quint32 count = number();
-        if (!m_ok || count > (m_bytes.size() - m_at) / sizeof(T)) {
+        if (!m_ok || count > mostItems || count > (m_bytes.size() - m_at) / sizeof(T)) {
             m_ok = false;
             return;
         }
@@ -145,8 +152,9 @@ QByteArray encodeReading(const SceneReading &reading)
     Writer w;
     w.raw(magic, sizeof magic);
     w.number(reading.mesh ? HoldsMesh : HoldsError);
-    w.number(quint32(reading.notes.size()));
-    for (const QString &note : reading.notes)
+    const QStringList notes = reading.notes.mid(0, mostNotes);
+    w.number(quint32(notes.size()));
+    for (const QString &note : notes)
         w.text(note);
     if (!reading.mesh) {
         w.text(reading.error);
@@ -181,6 +189,8 @@ SceneReading decodeReading(const QByteArray &bytes)
     SceneReading reading;
     const quint32 holds = r.number();
     const quint32 notes = r.number();
+    if (notes > mostNotes)
+        return malformed();
     for (quint32 i = 0; i < notes && r.ok(); ++i)
         reading.notes.append(r.text());
     if (holds == HoldsError) {
@@ -197,6 +207,8 @@ SceneReading decodeReading(const QByteArray &bytes)
     r.items(mesh->dots);
     r.items(mesh->lights);
     const quint32 viewpoints = r.number();
+    if (viewpoints > mostItems)
+        return malformed();
     for (quint32 i = 0; i < viewpoints && r.ok(); ++i) {
         Viewpoint v;
         v.name = r.text();

@@ -31,15 +31,16 @@ namespace {
 
 #ifdef Q_OS_LINUX
 
-// At most 2 GiB of address space, or a quarter of the memory where that is less.
+// For the scene at most 2 GiB of address space, or a quarter of the memory
+// where that is less; on top of it room for the reading thread's large
+// stack and the libraries, which take address space but hardly memory.
 rlim_t addressSpaceAllowed()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     const rlim_t most = rlim_t(2) << 30;
-    if (pages <= 0 || pageSize <= 0)
-        return most;
-    return std::min(most, rlim_t(pages) * rlim_t(pageSize) / 4);
+    const rlim_t forScene = pages <= 0 || pageSize <= 0 ? most : std::min(most, rlim_t(pages) * rlim_t(pageSize) / 4);
+    return forScene + (rlim_t(768) << 20);
 }
 
 void limitResources()
@@ -77,7 +78,8 @@ void forbidNetwork()
         BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1), // the x32 ABI
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
 #endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1), // its own sockets
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };

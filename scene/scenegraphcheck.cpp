@@ -72,8 +72,10 @@ struct Runs {
     qint64 corners = 0;
     qint64 faces = 0;
     qint64 segments = 0;
+    qint64 shortest = 0; // corners of the shortest face, 0 without any
     int32_t largest = -1;
     bool belowMinusOne = false;
+    bool emptyRun = false; // a -1 first or right after another: the library counts a face of nothing
 };
 
 Runs runsOf(const SoMFInt32 &index)
@@ -81,14 +83,20 @@ Runs runsOf(const SoMFInt32 &index)
     Runs runs;
     qint64 run = 0;
     const int32_t *values = index.getValues(0);
+    auto endRun = [&runs](qint64 run) {
+        ++runs.faces;
+        runs.segments += run - 1;
+        runs.shortest = runs.shortest == 0 ? run : std::min(runs.shortest, run);
+    };
     for (int i = 0; i < index.getNum(); ++i) {
         const int32_t v = values[i];
         if (v < -1)
             runs.belowMinusOne = true;
         if (v < 0) {
             if (run > 0)
-                ++runs.faces;
-            runs.segments += std::max<qint64>(0, run - 1);
+                endRun(run);
+            else
+                runs.emptyRun = true;
             run = 0;
             continue;
         }
@@ -96,22 +104,34 @@ Runs runsOf(const SoMFInt32 &index)
         ++runs.corners;
         ++run;
     }
-    if (run > 0) {
-        ++runs.faces;
-        runs.segments += run - 1;
-    }
+    if (run > 0)
+        endRun(run);
     return runs;
 }
 
 // Whether per-corner or per-face values (colours, normals) of `count` fit a
 // shape of these runs, through their own index or else the coordinate index.
+// The library takes a shape's own index only when it starts with a number;
+// per corner it must then have its -1s where the coordinate index has them,
+// per face a number for every face.
 bool valuesFit(qint64 count, bool perVertex, const SoMFInt32 &ownIndex, const SoMFInt32 &coordIndex, const Runs &coords)
 {
-    if (ownIndex.getNum() > 0) {
+    if (ownIndex.getNum() > 0 && ownIndex[0] >= 0) {
         const Runs own = runsOf(ownIndex);
         if (own.belowMinusOne || own.largest >= count)
             return false;
-        return ownIndex.getNum() >= (perVertex ? coordIndex.getNum() : coords.faces);
+        if (!perVertex) {
+            for (qint64 face = 0; face < coords.faces; ++face)
+                if (face >= ownIndex.getNum() || ownIndex[int(face)] < 0)
+                    return false;
+            return true;
+        }
+        if (ownIndex.getNum() < coordIndex.getNum())
+            return false;
+        for (int i = 0; i < coordIndex.getNum(); ++i)
+            if ((coordIndex[i] < 0) != (ownIndex[i] < 0))
+                return false;
+        return true;
     }
     return perVertex ? coords.largest < count : coords.faces <= count;
 }
@@ -131,6 +151,13 @@ bool checkIndexedShape(IndexedShape *shape, QStringList &notes)
     }
     if (runs.corners == 0)
         return false; // only ends of faces: nothing to draw, and the library stumbles over them
+    // The library reads three corners of every face and two of every line,
+    // and counts a face of nothing where a -1 opens the index or doubles.
+    const qint64 fewest = std::is_base_of_v<SoVRMLIndexedShape, IndexedShape> ? 3 : 2;
+    if (runs.emptyRun || runs.shortest < fewest) {
+        note(notes, QStringLiteral("Eine Fläche mit weniger als drei Ecken oder eine Linie aus einem Punkt wurde ausgelassen."));
+        return false;
+    }
     if (const auto *color = static_cast<const SoVRMLColor *>(shape->color.getValue())) {
         if (!valuesFit(color->color.getNum(), shape->colorPerVertex.getValue(), shape->colorIndex, shape->coordIndex, runs)) {
             shape->color.setValue(nullptr);
@@ -216,10 +243,22 @@ void checkPointSet(SoVRMLPointSet *set, QStringList &notes)
     }
 }
 
+// Nothing is animated: a ROUTE or an engine must not carry a field that was
+// checked (or mended) into another one later.
+void cutConnections(SoNode *node)
+{
+    SoFieldList fields;
+    node->getFields(fields);
+    for (int i = 0; i < fields.getLength(); ++i)
+        if (fields[i]->isConnected())
+            fields[i]->disconnect();
+}
+
 // Mends one node's own fields, before anything below it is looked at.
 // False when the node must be left out altogether: every link to it is cut.
 bool mend(SoNode *node, QStringList &notes)
 {
+    cutConnections(node);
     if (auto *shape = dynamic_cast<SoVRMLShape *>(node)) {
         keepOnly(shape->geometry, SoVRMLGeometry::getClassTypeId(), notes);
         keepOnly(shape->appearance, SoVRMLAppearance::getClassTypeId(), notes);

@@ -215,14 +215,20 @@ void resolveInlines(SoNode *root, const QString &folder, const QString &sceneFol
 // Coin reads and walks nested nodes recursively: a scene 10,000 Transforms
 // deep needs far more than a thread's usual stack, so Coin works on a thread
 // of its own with a large one.
+// False when no such thread could be made (too little address space).
 template<typename Work>
-void onLargeStack(Work work)
+bool onLargeStack(Work work)
 {
-    QThread *thread = QThread::create(work);
+    bool ran = false;
+    QThread *thread = QThread::create([&] {
+        ran = true;
+        work();
+    });
     thread->setStackSize(512u * 1024 * 1024);
     thread->start();
     thread->wait();
     delete thread;
+    return ran;
 }
 
 QVector3D vector(const SbVec3f &v) { return QVector3D(v[0], v[1], v[2]); }
@@ -631,7 +637,7 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
     std::shared_ptr<Mesh> mesh;
     bool read = false;
     QString tooMuch;
-    onLargeStack([&] {
+    const bool ran = onLargeStack([&] {
         context = &reading;
         SoSeparator *root = readBuffer(text);
         if (root) {
@@ -649,6 +655,8 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
         }
         context = nullptr;
     });
+    if (!ran)
+        return {nullptr, notReadable(QStringLiteral("der Leser bekam nicht genug Speicher, um zu arbeiten.")), {}};
     if (!read) // what was left out may be why: say so under the reason
         return {nullptr, (QStringList{readErrorText(reading.messages)} + reading.notes).join(u'\n'), {}};
     if (!tooMuch.isEmpty())

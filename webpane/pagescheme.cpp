@@ -131,9 +131,15 @@ bool isOwnFolderHost(const QString &host, const QString &path)
     return folderHost(QFileInfo(path).path()) == host;
 }
 
+// Only types the engine never makes a document of that runs scripts; any
+// other (HTML, SVG, every kind of XML, whatever comes) may.
 bool mayRunScripts(const QByteArray &contentType)
 {
-    return contentType == "text/html" || contentType == "application/xhtml+xml" || contentType == "image/svg+xml";
+    static const QByteArrayList inert = {"text/css", "text/javascript", "text/plain", "application/json",
+                                         "model/vrml"};
+    if (contentType.startsWith("image/"))
+        return contentType == "image/svg+xml";
+    return !contentType.startsWith("font/") && !inert.contains(contentType);
 }
 
 bool isInsideHostFolder(const QString &host, const QString &path)

@@ -47,8 +47,9 @@ bool isInsideHostFolder(const QString &host, const QString &path);
 // True when `host` names the folder the resolved path `path` lies in itself.
 bool isOwnFolderHost(const QString &host, const QString &path);
 
-// True for the content types that can be a page running scripts: HTML,
-// XHTML and SVG. They are served only in the origin of their own folder.
+// True for the content types that can be a page running scripts: all but
+// images (SVG aside), stylesheets, scripts, fonts, plain text, JSON and
+// scenes. They are served only in the origin of their own folder.
 bool mayRunScripts(const QByteArray &contentType);
 
 // Where the engine fetches a local file (a URL of the scheme or a file URL)

@@ -91,6 +91,25 @@ void TestReaderProcess::hostileScenes_data()
         << shape("IndexedFaceSet { coord Coordinate { point [ 0 0 0 ] } coordIndex [ -1 -1 -1 ] }") + box << true << "";
     QTest::newRow("lines of nothing but ends, no points")
         << shape("IndexedLineSet { coord Coordinate { point [ ] } coordIndex [ -1 -1 -1 ] }") + box << true << "";
+    QTest::newRow("normal index that starts with -1")
+        << shape("IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1] "
+                 "normal Normal { vector [0 0 1] } normalIndex [-1 0 0 0] }")
+        << true << "Normalen, die nicht zu ihrer Fläche passen, wurden ausgelassen.";
+    QTest::newRow("colour index with -1 where a corner is")
+        << shape("IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1] "
+                 "color Color { color [1 0 0] } colorIndex [0 -1 0 -1] }")
+        << true << "Farben, die nicht zu ihrer Fläche passen, wurden ausgelassen.";
+    QTest::newRow("faces of two corners and doubled -1")
+        << shape("IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [-1 -1 0 1 -1 0 1 2] "
+                 "normalPerVertex FALSE normal Normal { vector [0 0 1] } }") + box
+        << true << "Eine Fläche mit weniger als drei Ecken oder eine Linie aus einem Punkt wurde ausgelassen.";
+    QTest::newRow("a ROUTE carrying a mended field into a checked one")
+        << vrml2 + "Shape { geometry DEF G2 IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+                   "coordIndex [0 1 2 -1] } }\n"
+                   "Shape { geometry DEF G1 IndexedFaceSet { coord Coordinate { point [0 0 0] } "
+                   "color Coordinate { point [0 0 0] } } }\n"
+                   "ROUTE G1.color_changed TO G2.set_coord\n" + box
+        << true << "Ein Knoten der falschen Art (VRMLCoordinate) wurde ausgelassen.";
     QTest::newRow("coord index below -1")
         << shape("IndexedLineSet { coord Coordinate { point [0 0 0, 1 0 0] } coordIndex [0 -2147483648 1] }") + box
         << true << "Eine Fläche oder Linie, deren Punktnummern nicht zu ihren Punkten passen, wurde ausgelassen.";

@@ -45,7 +45,7 @@ private:
 void TestPageScheme::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const char *name : {"doc/a.htm", "doc/bild.png", "doc/unter/u.htm", "bilder/x.png", "andere/b.htm"})
+    for (const char *name : {"doc/a.htm", "doc/bild.png", "doc/unter/u.htm", "bilder/x.png", "andere/b.htm", "doc/x.xml", "doc/t.txt"})
         QVERIFY(write(path(QString::fromLatin1(name)), "x"));
 }
 
@@ -137,6 +137,14 @@ void TestPageScheme::requestIsServedWhereItMayBeRead_data()
         << ownUnderRootHost << RequestKind::Frame << page("doc/a.htm");
     QTest::newRow("page as a link of a folder above: its own folder's origin")
         << ownUnderRootHost << RequestKind::Document << page("doc/a.htm");
+    QUrl xmlUnderRootHost = page("doc/x.xml"); // XML with XHTML in it runs scripts too
+    xmlUnderRootHost.setHost(webpane::folderHost(QDir(m_dir.path()).canonicalPath()));
+    QTest::newRow("XML in the origin of a folder above: its own folder's origin")
+        << xmlUnderRootHost << RequestKind::Document << page("doc/x.xml");
+    QUrl textUnderRootHost = page("doc/t.txt");
+    textUnderRootHost.setHost(webpane::folderHost(QDir(m_dir.path()).canonicalPath()));
+    QTest::newRow("plain text in the origin of a folder above stays")
+        << textUnderRootHost << RequestKind::Frame << textUnderRootHost;
     QTest::newRow("link up one folder: that folder's origin")
         << pageUpUnderOwnHost << RequestKind::Document << page("andere/b.htm");
     QTest::newRow("link as a file URL: never a local page")
