@@ -84,6 +84,10 @@ bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
 // name.
 QString WebPane::title() const
 {
+    // A scene is named by its file, also before its entry in the history has
+    // finished loading (the engine would name it by the entry's address).
+    if (isShowingScene())
+        return m_scenes->url().fileName();
     const QString title = m_view->title();
     return isPageUrl(QUrl(title)) ? url().fileName() : title;
 }
