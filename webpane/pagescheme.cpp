@@ -96,12 +96,6 @@ bool servesItsFile(const QUrl &url)
     return isInsideHostFolder(url.host(), localFile(fileUrl(url).toLocalFile()).path);
 }
 
-// The URL's host names the file's own folder, the only origin a page runs in.
-bool isInItsOwnOrigin(const QUrl &url)
-{
-    return isOwnFolderHost(url.host(), localFile(fileUrl(url).toLocalFile()).path);
-}
-
 } // namespace
 
 QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
@@ -112,7 +106,8 @@ QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
     switch (kind) {
     case RequestKind::Document:
     case RequestKind::Frame:
-        if (ours && mayRunScripts(contentTypeOf(fileUrl(url).toLocalFile())) ? isInItsOwnOrigin(url) : servesItsFile(url))
+        if (ours && mayServeUnderHost(url.host(), localFile(fileUrl(url).toLocalFile()).path,
+                                      contentTypeOf(fileUrl(url).toLocalFile())))
             return url;
         return pageUrl(fileUrl(url));
     case RequestKind::Display:
@@ -140,6 +135,11 @@ bool mayRunScripts(const QByteArray &contentType)
     if (contentType.startsWith("image/"))
         return contentType == "image/svg+xml";
     return !contentType.startsWith("font/") && !inert.contains(contentType);
+}
+
+bool mayServeUnderHost(const QString &host, const QString &path, const QByteArray &contentType)
+{
+    return mayRunScripts(contentType) ? isOwnFolderHost(host, path) : isInsideHostFolder(host, path);
 }
 
 bool isInsideHostFolder(const QString &host, const QString &path)

@@ -52,6 +52,12 @@ bool isOwnFolderHost(const QString &host, const QString &path);
 // scenes. They are served only in the origin of their own folder.
 bool mayRunScripts(const QByteArray &contentType);
 
+// Whether the file at the resolved path, of that content type, may be served
+// in the origin `host` names: in its own folder's when it may run scripts
+// (a page must not move itself into a folder above), else in that of any
+// folder that holds it.
+bool mayServeUnderHost(const QString &host, const QString &path, const QByteArray &contentType);
+
 // Where the engine fetches a local file (a URL of the scheme or a file URL)
 // that a page with the origin `initiator` asks for `kind`:
 // - a page or frame: from the scheme, never as a file URL (a local page

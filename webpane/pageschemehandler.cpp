@@ -23,12 +23,7 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     QByteArray type = contentTypeOf(fileUrl(url).toLocalFile()); // by the name the page asked for
-    // A file is served in the origin of a folder that holds it; a page that
-    // may run scripts only in its own folder's, whatever address it was
-    // asked for under (a page must not move itself into a folder above).
-    const bool ownOrigin = mayRunScripts(type) ? isOwnFolderHost(url.host(), file.path)
-                                                : isInsideHostFolder(url.host(), file.path);
-    if (!ownOrigin) {
+    if (!mayServeUnderHost(url.host(), file.path, type)) { // whatever address it was asked for under
         job->redirect(pageUrl(fileUrl(url)));
         return;
     }

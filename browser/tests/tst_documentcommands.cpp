@@ -40,6 +40,9 @@ void typeInto(QPlainTextEdit *pane, const QString &text)
     pane->insertPlainText(text);
 }
 
+// The scene a newcomer types the name of while a page is open.
+const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
+
 void clickRefresh(Window &window)
 {
     window.control<QPushButton>("Command3")->click();
@@ -237,7 +240,6 @@ void TestDocumentCommands::anotherExistingFileIsAskedAbout()
     QFETCH(QString, command);
     QFETCH(bool, yes);
     WorkingDirectory dir;
-    const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
     QVERIFY(writeBytes(dir.filePath("figuren.htm"), "<p>Figuren</p>\n"));
     QVERIFY(writeBytes(dir.filePath("Kegel.wrl"), cone));
     Window window(QStringLiteral("figuren.htm"));
@@ -281,7 +283,6 @@ void TestDocumentCommands::enterOpensTheTypedName()
     QFETCH(bool, edited);
     QFETCH(Answer, answer);
     WorkingDirectory dir;
-    const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
     QVERIFY(writeBytes(dir.filePath("figuren.htm"), "<p>Figuren</p>\n"));
     QVERIFY(writeBytes(dir.filePath("Kegel.wrl"), cone));
     Window window(QStringLiteral("figuren.htm"));
