@@ -90,6 +90,23 @@ bool isPageUrl(const QUrl &url)
 
 namespace {
 
+// True when `host` names the folder the resolved path `path` lies in itself.
+bool isOwnFolderHost(const QString &host, const QString &path)
+{
+    return folderHost(QFileInfo(path).path()) == host;
+}
+
+// Only types the engine never makes a document of that runs scripts; any
+// other (HTML, SVG, every kind of XML, whatever comes) may.
+bool mayRunScripts(const QByteArray &contentType)
+{
+    static const QByteArrayList inert = {"text/css", "text/javascript", "text/plain", "application/json",
+                                         "model/vrml"};
+    if (contentType.startsWith("image/"))
+        return contentType == "image/svg+xml";
+    return !contentType.startsWith("font/") && !inert.contains(contentType);
+}
+
 // The URL's host names a folder that holds the file.
 bool servesItsFile(const QUrl &url)
 {
@@ -119,22 +136,6 @@ QUrl servedUrl(const QUrl &url, const QUrl &initiator, RequestKind kind)
         break;
     }
     return url;
-}
-
-bool isOwnFolderHost(const QString &host, const QString &path)
-{
-    return folderHost(QFileInfo(path).path()) == host;
-}
-
-// Only types the engine never makes a document of that runs scripts; any
-// other (HTML, SVG, every kind of XML, whatever comes) may.
-bool mayRunScripts(const QByteArray &contentType)
-{
-    static const QByteArrayList inert = {"text/css", "text/javascript", "text/plain", "application/json",
-                                         "model/vrml"};
-    if (contentType.startsWith("image/"))
-        return contentType == "image/svg+xml";
-    return !contentType.startsWith("font/") && !inert.contains(contentType);
 }
 
 bool mayServeUnderHost(const QString &host, const QString &path, const QByteArray &contentType)

@@ -44,18 +44,11 @@ bool isPageUrl(const QUrl &url);
 // below it.
 bool isInsideHostFolder(const QString &host, const QString &path);
 
-// True when `host` names the folder the resolved path `path` lies in itself.
-bool isOwnFolderHost(const QString &host, const QString &path);
-
-// True for the content types that can be a page running scripts: all but
-// images (SVG aside), stylesheets, scripts, fonts, plain text, JSON and
-// scenes. They are served only in the origin of their own folder.
-bool mayRunScripts(const QByteArray &contentType);
-
 // Whether the file at the resolved path, of that content type, may be served
 // in the origin `host` names: in its own folder's when it may run scripts
-// (a page must not move itself into a folder above), else in that of any
-// folder that holds it.
+// (anything but images other than SVG, stylesheets, scripts, fonts, plain
+// text, JSON and scenes: a page must not move itself into a folder above),
+// else in that of any folder that holds it.
 bool mayServeUnderHost(const QString &host, const QString &path, const QByteArray &contentType);
 
 // Where the engine fetches a local file (a URL of the scheme or a file URL)
