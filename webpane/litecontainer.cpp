@@ -1,5 +1,6 @@
 #include "litecontainer.h"
 
+#include "liteelements.h"
 #include "litestyle.h"
 #include "pagesource.h"
 
@@ -533,11 +534,11 @@ void LiteContainer::get_client_rect(litehtml::position &client) const
     client = litehtml::position(0, 0, m_viewport.width(), m_viewport.height());
 }
 
-std::shared_ptr<litehtml::element> LiteContainer::create_element(const litehtml::tchar_t *,
+std::shared_ptr<litehtml::element> LiteContainer::create_element(const litehtml::tchar_t *tag,
                                                                  const litehtml::string_map &,
-                                                                 const std::shared_ptr<litehtml::document> &)
+                                                                 const std::shared_ptr<litehtml::document> &doc)
 {
-    return nullptr;
+    return createLiteElement(tag, doc);
 }
 
 void LiteContainer::get_media_features(litehtml::media_features &media) const

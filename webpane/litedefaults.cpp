@@ -52,6 +52,8 @@ pre { white-space: pre; }
 mark { background-color: yellow; color: black; }
 a:link { color: #0000ee; text-decoration: underline; cursor: pointer; }
 img { display: inline-block; }
+/* a line break is a box in the line (litehtml then begins the next line) */
+br { display: inline-block; }
 )css";
 }
 

@@ -2,6 +2,7 @@
 
 #include "findhighlights.h"
 #include "litedefaults.h"
+#include "litelayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +58,7 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
     const QString page = m_container.adaptPageStyles(html);
     releaseAnchor();
     m_document = litehtml::document::createFromUTF8(page.toUtf8().constData(), &m_container, &m_context);
+    litelayout::holdUnbreakableRuns(m_document);
     layOut();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -71,6 +73,7 @@ void LitePageView::layOut()
     m_container.setViewportSize(viewport()->size() / m_scale);
     m_document->media_changed();
     m_document->render(width);
+    litelayout::addNestedRelativeShifts(m_document);
     collectTextRuns();
     updateScrollBars();
     if (!m_heldAnchor.isNull())
