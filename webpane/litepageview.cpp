@@ -125,7 +125,9 @@ void collectRuns(const litehtml::element::ptr &el, const LiteContainer &containe
         litehtml::tstring value;
         text->get_text(value);
         const litehtml::position at = el->get_placement();
-        if (!value.empty() && (at.width > 0 || at.height > 0))
+        // A space the line has dropped (a second one, or one at a line's
+        // start) has no place of its own.
+        if (!value.empty() && !el->skip() && (at.width > 0 || at.height > 0))
             runs.push_back({QString::fromStdString(value), QRect(at.x, at.y, at.width, at.height),
                             container.fontOf(el->get_font())});
         return;
@@ -252,21 +254,38 @@ void LitePageView::paintEvent(QPaintEvent *event)
     paintDocument(painter, area, m_scale);
 }
 
+// The selection as the desktop marks selected text: the palette's highlight
+// behind, the selected letters drawn anew in its highlighted-text colour,
+// and no gap between the selected words of a line.
 void LitePageView::paintSelection(QPainter &painter) const
 {
     if (m_selectionStart == m_selectionEnd || m_selectionStart.run < 0)
         return;
     const auto [from, to] = std::minmax(m_selectionStart, m_selectionEnd);
-    QColor highlight = palette().color(QPalette::Highlight);
-    highlight.setAlpha(110);
+    const QColor back = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor ink = palette().color(QPalette::Active, QPalette::HighlightedText);
     for (int i = from.run; i <= to.run && i < int(m_runs.size()); ++i) {
         const TextRun &run = m_runs[size_t(i)];
         const int start = i == from.run ? from.offset : 0;
         const int end = i == to.run ? to.offset : int(run.text.size());
         const int left = xOfOffset(run, start);
-        const int right = xOfOffset(run, end);
-        if (right > left)
-            painter.fillRect(QRect(left, run.box.top(), right - left, run.box.height()), highlight);
+        int right = xOfOffset(run, end);
+        if (i < to.run && end == run.text.size()) {
+            const QRect &next = m_runs[size_t(i) + 1].box;
+            const bool sameLine = next.top() <= run.box.bottom() && next.bottom() >= run.box.top();
+            if (sameLine && next.left() >= right)
+                right = next.left();
+        }
+        if (right <= left)
+            continue;
+        const QRect marked(left, run.box.top(), right - left, run.box.height());
+        painter.fillRect(marked, back);
+        painter.save();
+        painter.setClipRect(marked, Qt::IntersectClip);
+        painter.setFont(run.font);
+        painter.setPen(ink);
+        painter.drawText(QPointF(run.box.left(), run.box.top() + QFontMetrics(run.font).ascent()), run.text);
+        painter.restore();
     }
 }
 

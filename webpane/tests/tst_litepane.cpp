@@ -51,6 +51,11 @@ private Q_SLOTS:
     void drawsSvgImage();
     void drawsSvgLabelsAtTheirSize();
     void drawsFractionBarBetweenNumeratorAndDenominator();
+    void forcedBreaksBeginLines_data();
+    void forcedBreaksBeginLines();
+    void unbreakableFormulaMovesWhole();
+    void indexInExponentStaysAboveTheLine();
+    void tableMovesBelowDrawingItDoesNotFitBeside();
     void drawsListMarkers_data();
     void drawsListMarkers();
     void stylesheetsComeFromVisibleRegularFilesOnly_data();
@@ -71,6 +76,7 @@ private Q_SLOTS:
     void keysScrollThePage();
     void dragSelectsTextAndCtrlCCopiesIt();
     void doubleClickSelectsWord();
+    void selectionLooksLikeTheDesktops();
     void scenesShareTheHistoryWithPages();
 
 private:
@@ -329,6 +335,121 @@ void TestLitePane::drawsFractionBarBetweenNumeratorAndDenominator()
             bar = y;
     QVERIFY2(bar >= 0, "no bar between numerator and denominator");
     QVERIFY(bar >= numerator->box.center().y() && bar <= denominator->box.center().y());
+}
+
+// Formula lines: a <br> begins a new line wherever it stands, also inside a
+// formula that must not wrap (separate equations once ran into one line).
+void TestLitePane::forcedBreaksBeginLines_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("lines"); // from "eins" down to "zwei"
+    QTest::newRow("in a paragraph") << QByteArray("<p>eins<br>zwei</p>") << 1;
+    QTest::newRow("in an unbreakable formula")
+        << QByteArray("<p><span style=\"white-space:nowrap\">x + 1 = eins<br>zwei = x</span></p>") << 1;
+    QTest::newRow("deeper inside the formula")
+        << QByteArray("<p><span style=\"white-space:nowrap\">x = <b>eins<br>zwei</b> + 1</span></p>") << 1;
+    QTest::newRow("two make an empty line") << QByteArray("<p>eins<br><br>zwei</p>") << 2;
+    QTest::newRow("in a nowrap paragraph") << QByteArray("<p style=\"white-space:nowrap\">eins<br>zwei</p>") << 1;
+}
+
+void TestLitePane::forcedBreaksBeginLines()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, lines);
+    QVERIFY(writeFile(page("umbruch.htm"), "<html><body style=\"font: 16px/20px serif\">" + body + "</body></html>"));
+    QVERIFY(loadAndWait(page("umbruch.htm")));
+    const TextRun *first = run(QStringLiteral("eins"));
+    const TextRun *second = run(QStringLiteral("zwei"));
+    QVERIFY(first && second);
+    QCOMPARE(second->box.top() - first->box.top(), 20 * lines);
+    QCOMPARE(second->box.left(), 8); // at the line's start
+    const QImage image = shot();
+    bool ink = false;
+    for (int x = second->box.left(); x <= second->box.right() && !ink; ++x)
+        ink = image.pixelColor(x, onScreen(*second).y()).lightness() < 128;
+    QVERIFY2(ink, "the second line is not drawn where its words are");
+}
+
+// A formula marked unbreakable moves to the next line as a whole; the
+// text around it still wraps.
+void TestLitePane::unbreakableFormulaMovesWhole()
+{
+    QVERIFY(writeFile(page("formel.htm"),
+                      "<html><body style=\"font: 16px/20px serif\"><p>Es gilt hier wie immer "
+                      "<span style=\"white-space:nowrap\">s = a + b + c + d</span> und so weiter fort</p></body></html>"));
+    m_pane->resize(260, 300);
+    QVERIFY(loadAndWait(page("formel.htm")));
+    const TextRun *s = run(QStringLiteral("s"));
+    const TextRun *d = run(QStringLiteral("d"));
+    const TextRun *before = run(QStringLiteral("immer"));
+    QVERIFY(s && d && before);
+    QCOMPARE(s->box.top(), d->box.top());
+    QVERIFY(s->box.top() > before->box.top()); // the whole formula moved down
+    QCOMPARE(s->box.left(), 8);
+    // At a width where it fits beside "immer", it stays there.
+    m_pane->resize(700, 300);
+    QTRY_COMPARE(run(QStringLiteral("s"))->box.top(), run(QStringLiteral("immer"))->box.top());
+}
+
+// An index inside an exponent (a to the power log_a x) rides with the
+// exponent: its letters stand above the base line's, not at an index's
+// place below the line.
+void TestLitePane::indexInExponentStaysAboveTheLine()
+{
+    QVERIFY(writeFile(page("hoch.htm"), "<html><body style=\"font: 20px serif\"><p>Q<sup>log<sub>W</sub> x</sup> "
+                                        "= M<sub>W</sub></p></body></html>"));
+    QVERIFY(loadAndWait(page("hoch.htm")));
+    const TextRun *base = run(QStringLiteral("Q"));
+    const TextRun *exponent = run(QStringLiteral("log"));
+    QVERIFY(base && exponent);
+    QList<const TextRun *> indices;
+    for (const TextRun &r : m_pane->view()->textRuns())
+        if (r.text == u"W")
+            indices << &r;
+    QCOMPARE(indices.size(), 2);
+    const TextRun *inExponent = indices[0];
+    const TextRun *onLine = indices[1];
+    // Raised with the exponent, lowered within it, and far above the line's own index.
+    QVERIFY(inExponent->box.top() > exponent->box.top());
+    QVERIFY2(inExponent->box.bottom() < base->box.bottom(), "the index fell to the line");
+    QVERIFY2(onLine->box.bottom() - inExponent->box.bottom() >= 6,
+             qPrintable(QStringLiteral("%1 %2").arg(onLine->box.bottom()).arg(inExponent->box.bottom())));
+    // And its ink is drawn there: dark pixels in its box above the base's bottom.
+    const QImage image = shot();
+    int dark = 0;
+    for (int y = inExponent->box.top(); y < base->box.bottom() - 4; ++y)
+        for (int x = inExponent->box.left(); x <= inExponent->box.right(); ++x)
+            dark += image.pixelColor(x, y).lightness() < 128;
+    QVERIFY(dark > 5);
+}
+
+// A table beside a floated drawing that leaves it too little room moves
+// below the drawing at its natural width, as in a browser: never under the
+// drawing, never squeezed.
+void TestLitePane::tableMovesBelowDrawingItDoesNotFitBeside()
+{
+    QVERIFY(writeFile(page("bild.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                                        "<rect width=\"200\" height=\"100\" fill=\"#ff0000\"/></svg>"));
+    QVERIFY(writeFile(page("tabelle.htm"),
+                      "<html><body style=\"margin:0; font: 16px/20px serif\">"
+                      "<img src=\"bild.svg\" width=\"200\" height=\"100\" style=\"float:right\">"
+                      "<table><tr><td>Definitionsmenge</td><td>x&#160;≠&#160;π/2&#160;+&#160;kπ</td>"
+                      "<td>zum Ursprung</td></tr></table><p>Danach</p></body></html>"));
+    m_pane->resize(420, 300);
+    QVERIFY(loadAndWait(page("tabelle.htm")));
+    const QImage image = shot();
+    QRect drawing;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(0xff, 0, 0))
+                drawing |= QRect(x, y, 1, 1);
+    QCOMPARE(drawing.size(), QSize(200, 100)); // whole: no text drawn into it
+    const TextRun *cell = run(QStringLiteral("Ursprung"));
+    const TextRun *after = run(QStringLiteral("Danach"));
+    QVERIFY(cell && after);
+    QVERIFY2(cell->box.top() >= drawing.bottom(), "the table stays beside the drawing");
+    QCOMPARE(run(QStringLiteral("zum"))->box.top(), cell->box.top()); // not squeezed into two lines
+    QVERIFY(after->box.top() > cell->box.bottom());
 }
 
 void TestLitePane::drawsListMarkers_data()
@@ -678,6 +799,45 @@ void TestLitePane::dragSelectsTextAndCtrlCCopiesIt()
     QTest::mouseRelease(area, Qt::LeftButton, {}, onScreen(*delta, 1.0) + QPoint(1, 0));
     QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Beta Gamma\nDelta"));
+}
+
+// Selected text looks as it does in the desktop's own text fields: the
+// palette's highlight behind it, its letters in the highlighted-text
+// colour, one band from word to word.
+void TestLitePane::selectionLooksLikeTheDesktops()
+{
+    QPalette palette = m_pane->view()->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x60, 0xc0));
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, QColor(0xff, 0xff, 0x00));
+    m_pane->view()->setPalette(palette);
+    QVERIFY(writeFile(page("markiert.htm"), "<html><body style=\"font: 20px serif\"><p>Alpha Beta</p></body></html>"));
+    QVERIFY(loadAndWait(page("markiert.htm")));
+    const TextRun *alpha = run(QStringLiteral("Alpha"));
+    const TextRun *beta = run(QStringLiteral("Beta"));
+    QVERIFY(alpha && beta);
+    m_pane->view()->selectAll();
+    const QImage image = shot();
+    // Every pixel is the band, the letters, or a blend of the two at a
+    // letter's edge: none is the page's white or its black ink.
+    const auto blend = [](const QColor &c) {
+        const double t = (0xc0 - c.blue()) / double(0xc0);
+        return t >= -0.05 && t <= 1.05 && qAbs(c.red() - (0x30 + 0xcf * t)) <= 40
+            && qAbs(c.green() - (0x60 + 0x9f * t)) <= 40;
+    };
+    int highlight = 0, letters = 0, other = 0;
+    for (int y = alpha->box.top() + 1; y < alpha->box.bottom(); ++y) {
+        for (int x = alpha->box.left() + 1; x < beta->box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(0x30, 0x60, 0xc0))
+                ++highlight;
+            else if (c == QColor(0xff, 0xff, 0x00))
+                ++letters;
+            else if (!blend(c))
+                ++other;
+        }
+    }
+    QVERIFY2(highlight > 0 && letters > 0, qPrintable(QStringLiteral("%1 %2").arg(highlight).arg(letters)));
+    QVERIFY2(other == 0, qPrintable(QString::number(other)));
 }
 
 void TestLitePane::doubleClickSelectsWord()
