@@ -2,6 +2,7 @@
 
 #include "liteelements.h"
 #include "litestyle.h"
+#include "svgstyles.h"
 #include "pagesource.h"
 
 #include <QFileInfo>
@@ -310,7 +311,7 @@ const LiteContainer::Picture &LiteContainer::picture(const QUrl &url)
     if (url.isLocalFile()) {
         const QByteArray bytes = readResource(m_documentFolder, url.toLocalFile());
         if (!bytes.isEmpty() && isSvg(url, bytes)) {
-            auto renderer = std::make_shared<QSvgRenderer>(bytes);
+            auto renderer = std::make_shared<QSvgRenderer>(withStyleRulesApplied(bytes));
             if (renderer->isValid())
                 pic.drawing = renderer;
         } else if (!bytes.isEmpty()) {

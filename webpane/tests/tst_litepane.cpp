@@ -50,6 +50,7 @@ private Q_SLOTS:
     void roundsBracketBorders();
     void drawsSvgImage();
     void drawsSvgLabelsAtTheirSize();
+    void drawsSvgLabelsSizedByClass();
     void drawsFractionBarBetweenNumeratorAndDenominator();
     void forcedBreaksBeginLines_data();
     void forcedBreaksBeginLines();
@@ -312,6 +313,30 @@ void TestLitePane::drawsSvgLabelsAtTheirSize()
         }
     }
     QVERIFY2(inkRows >= 7, qPrintable(QString::number(inkRows))); // letters, not dots
+}
+
+// A label sized by a class rule of the drawing's stylesheet is drawn at that
+// size, also when it has attributes of its own (Qt's renderer alone then
+// drops the rule's font and takes the painter's).
+void TestLitePane::drawsSvgLabelsSizedByClass()
+{
+    QVERIFY(writeFile(page("gross.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\">"
+                                         "<style>.gross { font-size: 30px; fill: #000 }</style>"
+                                         "<text class=\"gross\" x=\"5\" y=\"32\" text-anchor=\"start\">H</text></svg>"));
+    QVERIFY(writeFile(page("gross.htm"), "<html><body style=\"margin:0; font-size: 9px\"><p style=\"margin:0\">"
+                                         "<img src=\"gross.svg\" alt=\"H\"></p></body></html>"));
+    QVERIFY(loadAndWait(page("gross.htm")));
+    const QImage image = shot();
+    int inkRows = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            if (image.pixelColor(x, y).lightness() < 100) {
+                ++inkRows;
+                break;
+            }
+        }
+    }
+    QVERIFY2(inkRows >= 18, qPrintable(QString::number(inkRows))); // a 30 px capital is over 20 px high
 }
 
 void TestLitePane::drawsFractionBarBetweenNumeratorAndDenominator()
