@@ -10,40 +10,96 @@ namespace webpane {
 
 namespace {
 
-// A box that, shown as a table, keeps clear of the floats beside it: when
-// its natural width does not fit between them, it moves down to where it
-// fits (below them, at the latest). Its top margin grows by the distance,
-// so the content after it follows it down.
+// The width of the box that holds `el`, as far as its floats tell: at least
+// the room beside them, and as far as a float beside `y` reaches.
+int holderWidth(const litehtml::element::ptr &holder, const litehtml::element *el, int y, int reach)
+{
+    for (size_t i = 0; i < holder->get_children_count(); ++i) {
+        const litehtml::element::ptr sibling = holder->get_child(int(i));
+        if (sibling.get() == el)
+            break;
+        if (sibling->get_float() == litehtml::float_none || sibling->get_display() == litehtml::display_none)
+            continue;
+        if (y >= sibling->top() && y < sibling->bottom())
+            reach = std::max(reach, sibling->right());
+    }
+    return reach;
+}
+
+// A block as a browser lays it out where litehtml does not. Shown as a
+// table, it keeps clear of the floats beside it: it narrows to the room beside them while its content can, and
+// else moves down to where its narrowest layout fits (below them, at the
+// latest). Its top margin grows by the distance, so that the content after
+// it follows it down.
 template <class Element>
-class FloatClearingBox final : public Element {
+class LiteBlock final : public Element {
 public:
     using Element::Element;
 
     int render(int x, int y, int max_width, bool second_pass = false) override
+    {
+        const int width = clearFloats(x, y, max_width, second_pass);
+        shareBottomMargin();
+        return width;
+    }
+
+private:
+    // litehtml lets the margins of two blocks in a row collapse only when
+    // the first has no bottom border or padding (the rule for a block and
+    // its last child); CSS lets them collapse anyway. The first block's
+    // margin here gives up what the next block's top margin covers, so
+    // that the gap between them is the larger of the two, not their sum.
+    void shareBottomMargin()
+    {
+        if ((this->m_borders.bottom <= 0 && this->m_padding.bottom <= 0) || this->m_margins.bottom <= 0
+            || this->get_float() != litehtml::float_none || !this->in_normal_flow())
+            return;
+        const litehtml::element::ptr box = this->parent();
+        if (!box || this->get_display() == litehtml::display_inline_block
+            || this->get_display() == litehtml::display_inline_table || this->get_display() == litehtml::display_table_cell)
+            return;
+        bool past = false;
+        for (size_t i = 0; i < box->get_children_count(); ++i) {
+            const litehtml::element::ptr sibling = box->get_child(int(i));
+            if (!past) {
+                past = sibling.get() == this;
+                continue;
+            }
+            if (sibling->get_display() == litehtml::display_none || sibling->is_white_space()
+                || sibling->get_float() != litehtml::float_none || !sibling->in_normal_flow())
+                continue;
+            if (sibling->is_inline_box() || sibling->get_display() == litehtml::display_inline
+                || sibling->get_display() == litehtml::display_inline_text)
+                return; // a line follows, which has no margin
+            if (sibling->margin_top() > 0)
+                this->m_margins.bottom = std::max(0, this->m_margins.bottom - sibling->margin_top());
+            return;
+        }
+    }
+
+    int clearFloats(int x, int y, int max_width, bool second_pass)
     {
         const int width = Element::render(x, y, max_width, second_pass);
         const litehtml::element::ptr box = this->parent();
         if (!box || this->get_display() != litehtml::display_table || this->get_float() != litehtml::float_none
             || this->get_element_position() > litehtml::element_position_relative)
             return width;
-        // Floats at this height narrow the line on either side.
         constexpr int unbounded = 1 << 24;
         int left = 0;
         int right = unbounded;
         box->get_line_left_right(y, unbounded, left, right);
         if (left <= 0 && right >= unbounded)
-            return width;
-        // Its natural width: as wide as its content asks, without the floats.
-        Element::render(0, y, unbounded, second_pass);
-        const int natural = this->width();
-        if (natural <= max_width || natural >= unbounded / 2)
+            return width; // no floats beside it
+        Element::render(0, y, 1, second_pass);
+        const int narrowest = this->width();
+        if (narrowest <= max_width)
             return Element::render(x, y, max_width, second_pass);
-        const int top = box->find_next_line_top(y, natural, unbounded);
+        const int boxWidth = holderWidth(box, this, y, x + max_width);
+        const int top = box->find_next_line_top(y, narrowest, boxWidth);
         int lineLeft = 0;
-        int lineRight = unbounded;
-        box->get_line_left_right(top, unbounded, lineLeft, lineRight);
-        const int room = lineRight >= unbounded ? natural : lineRight - lineLeft;
-        const int result = Element::render(lineLeft, top, room, second_pass);
+        int lineRight = boxWidth;
+        box->get_line_left_right(top, boxWidth, lineLeft, lineRight);
+        const int result = Element::render(lineLeft, top, lineRight - lineLeft, second_pass);
         this->m_margins.top += top - y;
         return result;
     }
@@ -64,15 +120,16 @@ std::shared_ptr<litehtml::element> createLiteElement(const char *tag, const std:
     if (!tag)
         return nullptr;
     if (std::strcmp(tag, "table") == 0)
-        return std::make_shared<FloatClearingBox<litehtml::el_table>>(doc);
+        return std::make_shared<LiteBlock<litehtml::el_table>>(doc);
     if (std::strcmp(tag, "p") == 0)
-        return std::make_shared<FloatClearingBox<litehtml::el_para>>(doc);
+        return std::make_shared<LiteBlock<litehtml::el_para>>(doc);
     if (std::strcmp(tag, "div") == 0)
-        return std::make_shared<FloatClearingBox<litehtml::el_div>>(doc);
+        return std::make_shared<LiteBlock<litehtml::el_div>>(doc);
     // Tags litehtml makes as plain elements anyway.
-    if (isOneOf(tag, {"section", "article", "aside", "nav", "header", "footer", "main", "figure", "blockquote",
-                      "center", "ul", "ol", "dl", "form", "fieldset"}))
-        return std::make_shared<FloatClearingBox<litehtml::html_tag>>(doc);
+    if (isOneOf(tag, {"section", "article", "aside", "nav", "header", "footer", "main", "figure", "figcaption",
+                      "blockquote", "center", "ul", "ol", "li", "dl", "dt", "dd", "form", "fieldset", "address",
+                      "h1", "h2", "h3", "h4", "h5", "h6", "pre", "hr"}))
+        return std::make_shared<LiteBlock<litehtml::html_tag>>(doc);
     return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "litelayout.h"
 
+#include <html_tag.h>
+
+#include <memory>
 #include <vector>
 
 namespace webpane::litelayout {
@@ -39,6 +42,54 @@ bool holdsBreak(const element::ptr &el)
         if (holdsBreak(el->get_child(int(i))))
             return true;
     return false;
+}
+
+// The text on a box's line nearest its start that stands where the line's
+// baseline is (not raised or lowered by a relative offset): its baseline
+// in the box's coordinates, or -1 when the line has none.
+int textBaseline(const element::ptr &el)
+{
+    for (size_t i = 0; i < el->get_children_count(); ++i) {
+        const element::ptr child = el->get_child(int(i));
+        if (child->get_display() == litehtml::display_inline_text) {
+            if (child->is_white_space() || child->get_element_position() == litehtml::element_position_relative)
+                continue;
+            litehtml::font_metrics metrics;
+            child->get_font(&metrics);
+            return child->get_position().y + metrics.ascent;
+        }
+        if (child->get_display() == litehtml::display_inline)
+            if (const int y = textBaseline(child); y >= 0)
+                return y;
+    }
+    return -1;
+}
+
+// The box an unbreakable stretch is held in. litehtml reports the baseline
+// of a line with something hanging below it (a fraction's denominator) too
+// high by twice the overhang, which would lift the whole stretch; its
+// baseline is where its text stands.
+class UnbreakableRun final : public litehtml::html_tag {
+public:
+    using html_tag::html_tag;
+
+    int get_base_line() override
+    {
+        const int y = textBaseline(shared_from_this());
+        if (y < 0)
+            return html_tag::get_base_line();
+        return m_pos.height - y + content_margins_bottom();
+    }
+};
+
+// Whether a stretch is one box already (a fraction alone, say): holding it
+// in another changes nothing but the baseline.
+bool isOneBox(const std::vector<element::ptr> &stretch, size_t begin, size_t end)
+{
+    if (end - begin != 1)
+        return false;
+    const litehtml::style_display display = stretch[begin]->get_display();
+    return display == litehtml::display_inline_block || display == litehtml::display_inline_table;
 }
 
 class RunHolder {
@@ -101,10 +152,12 @@ private:
             --end;
         for (size_t i = 0; i < begin; ++i)
             el->appendChild(stretch[i]);
-        if (begin < end) {
-            const element::ptr box = m_document->create_element(
-                unbreakableRunTag,
-                {{"style", "display: inline-block; white-space: nowrap; vertical-align: baseline; text-indent: 0"}});
+        if (isOneBox(stretch, begin, end)) {
+            el->appendChild(stretch[begin]);
+        } else if (begin < end) {
+            const auto box = std::make_shared<UnbreakableRun>(m_document);
+            box->set_tagName(unbreakableRunTag);
+            box->set_attr("style", "display: inline-block; white-space: nowrap; vertical-align: baseline; text-indent: 0");
             el->appendChild(box);
             box->parse_styles(); // before it has children: theirs stay as they were
             for (size_t i = begin; i < end; ++i)

@@ -331,4 +331,38 @@ QStringList faults(const Layout &layout)
     return found;
 }
 
+QStringList drift(const Layout &layout, const Layout &reference, int count)
+{
+    struct Jump {
+        qreal by;
+        QString where;
+    };
+    QList<Jump> jumps;
+    qsizetype r = 0;
+    qreal offset = 0;
+    QString previous;
+    for (const Word &w : layout.words) {
+        qsizetype match = -1;
+        for (qsizetype k = r; k < reference.words.size() && k < r + 30 && match < 0; ++k)
+            if (reference.words[k].text == w.text)
+                match = k;
+        if (match < 0)
+            continue;
+        r = match + 1;
+        const qreal now = w.box.top() - reference.words[match].box.top();
+        if (qAbs(now - offset) > 3)
+            jumps.append({now - offset, QStringLiteral("%1%2 px at %3 (after %4)")
+                                             .arg(now - offset > 0 ? u"+" : u"")
+                                             .arg(now - offset, 0, 'f', 0)
+                                             .arg(quoted(w), previous.isEmpty() ? QStringLiteral("the top") : previous)});
+        offset = now;
+        previous = quoted(w);
+    }
+    std::stable_sort(jumps.begin(), jumps.end(), [](const Jump &a, const Jump &b) { return qAbs(a.by) > qAbs(b.by); });
+    QStringList result;
+    for (qsizetype i = 0; i < jumps.size() && i < count; ++i)
+        result << jumps[i].where;
+    return result;
+}
+
 } // namespace pagelayout

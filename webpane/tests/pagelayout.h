@@ -51,4 +51,9 @@ Layout readWeb(QWebEnginePage *page, QString *error);
 //  - a drawing over text or a table.
 QStringList faults(const Layout &layout);
 
+// Where one layout drifts from another down the page: the words (matched in
+// reading order) at which the vertical offset between the two changes by
+// more than a few pixels, the largest changes first, at most `count`.
+QStringList drift(const Layout &layout, const Layout &reference, int count);
+
 } // namespace pagelayout

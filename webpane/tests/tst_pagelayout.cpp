@@ -106,6 +106,9 @@ private Q_SLOTS:
         const double heights = web.height > 0 ? 100.0 * (lite.height - web.height) / web.height : 0;
         qInfo("height %s: light %.0f px, web %.0f px (%+.1f %%)", QTest::currentDataTag(), lite.height, web.height,
               heights);
+        if (qAbs(heights) > 2)
+            for (const QString &jump : pagelayout::drift(lite, web, 5))
+                qInfo("  drift %s", qPrintable(jump));
 
         QStringList found;
         for (const QString &fault : pagelayout::faults(lite))
