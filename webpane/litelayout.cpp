@@ -1,5 +1,6 @@
 #include "litelayout.h"
 
+#include <el_text.h>
 #include <html_tag.h>
 
 #include <memory>
@@ -82,6 +83,17 @@ public:
     }
 };
 
+// An empty piece of text before a stretch. litehtml gives a line the
+// half-leading of its line height only when text of its own stands in it;
+// a line of boxes alone (a stretch, a fraction) would sit too low and grow.
+// This is that text: no width, nothing to draw, no words to read.
+class LineStrut final : public litehtml::el_text {
+public:
+    explicit LineStrut(const litehtml::document::ptr &document) : el_text("\u200B", document) {}
+    void get_text(litehtml::tstring &text) override { text.clear(); }
+    void draw(litehtml::uint_ptr, int, int, const litehtml::position *) override {}
+};
+
 // Whether a stretch is one box already (a fraction alone, say): holding it
 // in another changes nothing but the baseline.
 bool isOneBox(const std::vector<element::ptr> &stretch, size_t begin, size_t end)
@@ -152,6 +164,11 @@ private:
             --end;
         for (size_t i = 0; i < begin; ++i)
             el->appendChild(stretch[i]);
+        if (begin < end) {
+            const auto strut = std::make_shared<LineStrut>(m_document);
+            el->appendChild(strut);
+            strut->parse_styles(false);
+        }
         if (isOneBox(stretch, begin, end)) {
             el->appendChild(stretch[begin]);
         } else if (begin < end) {

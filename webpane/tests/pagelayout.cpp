@@ -123,6 +123,8 @@ private:
         el->get_text(text);
         Word word;
         word.text = QString::fromStdString(text).trimmed();
+        if (word.text.isEmpty())
+            return; // the pane's own strut
         word.box = rectOf(el->get_placement());
         word.flow = place.flow;
         word.beginsLine = m_pending.take(place.flow);

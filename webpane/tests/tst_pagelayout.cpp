@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");
+        // Pages of one's own instead of the bundled ones, to look into a case.
+        const QStringList own = qEnvironmentVariable("KALKORA_LAYOUT_PAGES").split(u',', Qt::SkipEmptyParts);
+        for (const QString &page : own)
+            for (const int width : widths())
+                QTest::addRow("%s@%d", qPrintable(QFileInfo(page).fileName()), width) << QFileInfo(page).absoluteFilePath() << width;
+        if (!own.isEmpty())
+            return;
         const QDir content(QStringLiteral(KALKORA_CONTENT_DIR));
         for (const QString &folder : {QStringLiteral("Formel"), QStringLiteral("HTML")}) {
             const QStringList pages = QDir(content.filePath(folder)).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
@@ -106,8 +114,13 @@ private Q_SLOTS:
         const double heights = web.height > 0 ? 100.0 * (lite.height - web.height) / web.height : 0;
         qInfo("height %s: light %.0f px, web %.0f px (%+.1f %%)", QTest::currentDataTag(), lite.height, web.height,
               heights);
+        if (qEnvironmentVariableIsSet("KALKORA_LAYOUT_WORDS"))
+            for (qsizetype i = 0; i < lite.words.size() || i < web.words.size(); ++i)
+                qInfo("  %-16s %6.1f   %-16s %6.1f", i < lite.words.size() ? qPrintable(lite.words[i].text) : "",
+                      i < lite.words.size() ? lite.words[i].box.top() : 0.0,
+                      i < web.words.size() ? qPrintable(web.words[i].text) : "", i < web.words.size() ? web.words[i].box.top() : 0.0);
         if (qAbs(heights) > 2)
-            for (const QString &jump : pagelayout::drift(lite, web, 5))
+            for (const QString &jump : pagelayout::drift(lite, web, qEnvironmentVariableIntValue("KALKORA_LAYOUT_DRIFTS") > 0 ? qEnvironmentVariableIntValue("KALKORA_LAYOUT_DRIFTS") : 5))
                 qInfo("  drift %s", qPrintable(jump));
 
         QStringList found;
