@@ -88,6 +88,8 @@ private Q_SLOTS:
     void drawingPrintsAsVectors_data() { addPaneKinds(); }
     void drawingPrintsAsVectors();
     void printsShownSceneAsPicture_data() { addPaneKinds(); }
+    void equationStepsPrintLineByLine_data() { addPaneKinds(); }
+    void equationStepsPrintLineByLine();
     void printsShownSceneAsPicture();
 
 private:
@@ -224,6 +226,41 @@ void TestWebPanePrint::drawingPrintsAsVectors()
     QVERIFY(pdfText(pdf).contains(QStringLiteral("Ein rechtwinkliges Dreieck:")));
     QVERIFY2(drawingColourShare(pdf) > 0.01, "the drawing is missing"); // there all the same
     QCOMPARE(pictureCount(pdf), 0);
+}
+
+// The worked equation of the bundled page prints as it reads on screen: each
+// step (a line break inside an unbreakable formula) on a line of its own.
+void TestWebPanePrint::equationStepsPrintLineByLine()
+{
+    QFETCH(PaneKind, kind);
+    const QString job = jobName("Gleichung");
+    QFile original(QStringLiteral(KALKORA_CONTENT_DIR "/Formel/gleichung.htm"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QString html = QString::fromUtf8(original.readAll());
+    html.replace(QRegularExpression(QStringLiteral("<title>[^<]*</title>")), QStringLiteral("<title>%1</title>").arg(job));
+    QVERIFY(writeFile(m_dir.filePath(job + ".htm"), html.toUtf8()));
+    QFile::remove(m_dir.filePath(QStringLiteral("formel.css")));
+    QVERIFY(QFile::copy(QStringLiteral(KALKORA_CONTENT_DIR "/Formel/formel.css"), m_dir.filePath(QStringLiteral("formel.css"))));
+    TestedPane p(kind, QSize(700, 500));
+    QVERIFY(p.loadAndWait(m_dir.filePath(job + ".htm")));
+
+    const QString pdf = printAndCollect(p, job);
+    QVERIFY(!pdf.isEmpty());
+    // The printed lines without their spacing, which -layout only estimates,
+    // and with "-" for the minus sign (which the print server's filters may
+    // hand back as a control character).
+    QStringList lines;
+    for (QString line : run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\n')) {
+        line.remove(QRegularExpression(QStringLiteral("\\s")));
+        line.replace(QRegularExpression(QStringLiteral("[\\x{2212}\\x{0}-\\x{8}\\x{e}-\\x{1f}]")), QStringLiteral("-"));
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("3x-7=2x\\+5.*")));
+    QVERIFY2(first >= 0 && first + 2 < lines.size(), qPrintable(lines.join(u'\n').toUtf8()));
+    QCOMPARE(lines[first], QStringLiteral("3x-7=2x+5|-2x"));
+    QCOMPARE(lines[first + 1], QStringLiteral("x-7=5|+7"));
+    QVERIFY2(lines[first + 2].startsWith(QStringLiteral("x=12Probe")), qPrintable(lines[first + 2].toUtf8()));
 }
 
 // A scene goes to the printer as a picture of the current view, on one page.
