@@ -4,6 +4,7 @@
 #include <el_para.h>
 #include <el_table.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace webpane {
@@ -26,11 +27,9 @@ int holderWidth(const litehtml::element::ptr &holder, const litehtml::element *e
     return reach;
 }
 
-// A block as a browser lays it out where litehtml does not. Shown as a
-// table, it keeps clear of the floats beside it: it narrows to the room beside them while its content can, and
-// else moves down to where its narrowest layout fits (below them, at the
-// latest). Its top margin grows by the distance, so that the content after
-// it follows it down.
+// A block laid out as a browser lays it out where litehtml does not: its
+// bottom margin and the next block's top margin collapse, and shown as a
+// table it keeps clear of the floats beside it.
 template <class Element>
 class LiteBlock final : public Element {
 public:
@@ -39,7 +38,7 @@ public:
     int render(int x, int y, int max_width, bool second_pass = false) override
     {
         const int width = clearFloats(x, y, max_width, second_pass);
-        shareBottomMargin();
+        shareBottomMargin(max_width);
         return width;
     }
 
@@ -49,9 +48,12 @@ private:
     // its last child); CSS lets them collapse anyway. The first block's
     // margin here gives up what the next block's top margin covers, so
     // that the gap between them is the larger of the two, not their sum.
-    void shareBottomMargin()
+    void shareBottomMargin(int boxWidth)
     {
-        if ((this->m_borders.bottom <= 0 && this->m_padding.bottom <= 0) || this->m_margins.bottom <= 0
+        // From the style, not the margin as it stands: a second layout
+        // must not give up the same part again.
+        const int own = this->m_css_margins.bottom.calc_percent(boxWidth);
+        if ((this->m_borders.bottom <= 0 && this->m_padding.bottom <= 0) || own <= 0
             || this->get_float() != litehtml::float_none || !this->in_normal_flow())
             return;
         const litehtml::element::ptr box = this->parent();
@@ -71,12 +73,15 @@ private:
             if (sibling->is_inline_box() || sibling->get_display() == litehtml::display_inline
                 || sibling->get_display() == litehtml::display_inline_text)
                 return; // a line follows, which has no margin
-            if (sibling->margin_top() > 0)
-                this->m_margins.bottom = std::max(0, this->m_margins.bottom - sibling->margin_top());
+            this->m_margins.bottom = std::max(0, own - std::max(0, sibling->margin_top()));
             return;
         }
     }
 
+    // Beside floats that leave it too little room, a table narrows to the
+    // room while its content can, and else moves down to where its
+    // narrowest layout fits (below them, at the latest). Its top margin
+    // grows by the distance, so that the content after it follows it down.
     int clearFloats(int x, int y, int max_width, bool second_pass)
     {
         const int width = Element::render(x, y, max_width, second_pass);
