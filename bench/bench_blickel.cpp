@@ -153,12 +153,19 @@ void openBigText(Window &window, const WorkingDirectory &dir)
     bare.show();
     std::vector<double> pane;
     std::vector<double> bareMs;
-    const auto take = [&big](auto *edit, std::vector<double> &into) {
-        edit->setPlainText(QStringLiteral("klein"));
+    // The text pane's own way in (long lines in pieces), the bare editor's.
+    const auto set = [](auto *edit, const QString &text) {
+        if constexpr (requires { edit->setSourceText(text); })
+            edit->setSourceText(text);
+        else
+            edit->setPlainText(text);
+    };
+    const auto take = [&big, &set](auto *edit, std::vector<double> &into) {
+        set(edit, QStringLiteral("klein"));
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        edit->setPlainText(big);
+        set(edit, big);
         edit->repaint();
         into.push_back(timer.nsecsElapsed() / 1e6);
     };

@@ -1,5 +1,7 @@
 #include "findbar.h"
 
+#include "sourceeditor.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -194,6 +196,7 @@ void FindBar::select(qsizetype index)
 // Replaces the selected match and goes on to the next one.
 void FindBar::replaceCurrent()
 {
+    prepareForReplacement();
     QTextCursor cursor = m_editor->textCursor();
     if (matchAt(matches(), cursor.selectionStart(), cursor.selectionEnd()) >= 0) {
         cursor.insertText(m_replaceText->text());
@@ -205,6 +208,7 @@ void FindBar::replaceCurrent()
 // Every match at once, undone by one "Rückgängig".
 void FindBar::replaceAll()
 {
+    prepareForReplacement();
     const QList<TextMatch> all = matches();
     if (all.isEmpty()) {
         showCount();
@@ -221,6 +225,14 @@ void FindBar::replaceAll()
     cursor.endEditBlock();
     m_recount.stop();
     m_count->setText(QStringLiteral("%1 ersetzt").arg(all.size()));
+}
+
+// The text pane may show its text otherwise for what is put in (a piece
+// mark shows a long line whole): before the matches are taken.
+void FindBar::prepareForReplacement()
+{
+    if (auto *editor = qobject_cast<SourceEditor *>(m_editor))
+        editor->prepareForInsertion(m_replaceText->text());
 }
 
 void FindBar::showCount()

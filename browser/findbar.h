@@ -49,6 +49,8 @@ private:
     void select(qsizetype index);
     void showCount();
 
+    void prepareForReplacement();
+
     QPlainTextEdit *m_editor;
     QLineEdit *m_findText = nullptr;
     QLineEdit *m_replaceText = nullptr;

@@ -451,7 +451,7 @@ void Form74::reloadKeepingPlace()
 
 void Form74::setText(const QString &text)
 {
-    RichTextBox1->setPlainText(text);
+    RichTextBox1->setSourceText(text);
     RichTextBox1->document()->setModified(false);
 }
 

@@ -77,6 +77,7 @@ SourceEditor::SourceEditor(QWidget *parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SourceEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::scrollGutter);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::keepCursorOffPieceMarks);
+    connect(document(), &QTextDocument::contentsChange, this, &SourceEditor::noticeChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::markCurrentLine);
     addKeys();
     updateMargins();
@@ -115,10 +116,12 @@ void SourceEditor::addKeys()
 
 // --- text, language and wrapping ---
 
-void SourceEditor::setPlainText(const QString &text)
+void SourceEditor::setSourceText(const QString &text)
 {
     const QString shown = inPieces(text);
+    m_settingText = true;
     m_highlighter->replaceText(sourceLanguageFor(m_fileName, text), [&] { QPlainTextEdit::setPlainText(shown); });
+    m_settingText = false;
     m_lastCursorPosition = textCursor().position();
 }
 
@@ -129,12 +132,14 @@ void SourceEditor::replaceAllText(const QString &text)
     // shown otherwise than the old, it starts afresh.
     const bool needsPieces = longestLine(text) > longestWholeLine && !text.contains(pieceMark);
     if (needsPieces != m_inPieces) {
-        setPlainText(text);
+        setSourceText(text);
         return;
     }
     QTextCursor all(document());
     all.select(QTextCursor::Document);
+    m_settingText = true;
     all.insertText(inPieces(text));
+    m_settingText = false;
 }
 
 void SourceEditor::setFileName(const QString &name)
@@ -196,14 +201,70 @@ QString SourceEditor::inPieces(const QString &text)
     return shown;
 }
 
+// A break between pieces is a line break followed by the mark; a mark
+// anywhere else is the text's own. (While pieces are shown, the text holds
+// no mark of its own at a line's start: typing or pasting one shows the
+// text whole first.)
+QString SourceEditor::withoutPieceBreaks(QString text) const
+{
+    if (m_inPieces)
+        text.replace(QString(QChar::ParagraphSeparator) + pieceMark, QString());
+    return text;
+}
+
 QString SourceEditor::sourceText() const
 {
-    QString text = document()->toRawText();
-    if (m_inPieces) {
-        text.replace(QString(QChar::ParagraphSeparator) + pieceMark, QString());
-        text.remove(pieceMark);
+    return withoutPieceBreaks(document()->toRawText());
+}
+
+// Shows the text whole, the cursor where it was in the text.
+void SourceEditor::showWhole()
+{
+    if (!m_inPieces)
+        return;
+    // Each break before the cursor goes, and the mark behind it.
+    const int cursorAt = textCursor().position();
+    int position = cursorAt;
+    for (QTextBlock block = document()->begin(); block.isValid() && block.position() <= cursorAt; block = block.next()) {
+        if (startsPiece(block))
+            position -= cursorAt > block.position() ? 2 : 1;
     }
-    return text;
+    const QString text = sourceText();
+    m_inPieces = false;
+    m_settingText = true;
+    m_highlighter->replaceText(sourceLanguageFor(m_fileName, text), [&] { QPlainTextEdit::setPlainText(text); });
+    m_settingText = false;
+    QTextCursor cursor(document());
+    cursor.setPosition(qMin(position, document()->characterCount() - 1));
+    setTextCursor(cursor);
+}
+
+void SourceEditor::prepareForInsertion(const QString &text)
+{
+    if (m_inPieces && text.contains(pieceMark))
+        showWhole();
+}
+
+// The whole text replaced from outside (QPlainTextEdit::setPlainText()
+// through a base pointer): it is shown whole now.
+void SourceEditor::noticeChange(int from, int removed, int added)
+{
+    Q_UNUSED(removed);
+    if (m_inPieces && !m_settingText && from == 0 && added >= document()->characterCount() - 1)
+        m_inPieces = false;
+}
+
+void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    prepareForInsertion(event->commitString());
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void SourceEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText())
+        prepareForInsertion(source->text());
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 bool SourceEditor::startsPiece(const QTextBlock &block) const
@@ -217,9 +278,7 @@ QMimeData *SourceEditor::createMimeDataFromSelection() const
 {
     if (!m_inPieces)
         return QPlainTextEdit::createMimeDataFromSelection();
-    QString text = textCursor().selectedText();
-    text.replace(QString(QChar::ParagraphSeparator) + pieceMark, QString());
-    text.remove(pieceMark);
+    QString text = withoutPieceBreaks(textCursor().selectedText());
     text.replace(QChar::ParagraphSeparator, u'\n');
     auto *data = new QMimeData;
     data->setText(text);
@@ -286,6 +345,7 @@ bool SourceEditor::stepOverPieceBreak(QKeyEvent *event)
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
+    prepareForInsertion(event->text());
     if (!stepOverPieceBreak(event))
         QPlainTextEdit::keyPressEvent(event);
 }

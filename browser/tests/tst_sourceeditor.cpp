@@ -102,7 +102,9 @@ private Q_SLOTS:
     void zoomKeysAndWheel();
     void contextMenuInGerman();
     void keysStayWithTheTextPane();
-    void longLinesInPieces();
+    void longLineEditsSaveAsTyped_data();
+    void longLineEditsSaveAsTyped();
+    void longLineCopiesAndCountsWhole();
 };
 
 // --- colours ---
@@ -493,72 +495,168 @@ void TestSourceEditor::keysStayWithTheTextPane()
 
 // --- long lines ---
 
-// A line of thousands of characters is shown in pieces; saving, typing at a
-// piece's edge, Backspace and Delete there, copying and undo all act on
-// the line as the file has it.
-void TestSourceEditor::longLinesInPieces()
+namespace {
+
+// What is done to a text with a line of thousands of characters, shown in
+// pieces.
+enum class LongLineEdit {
+    None,
+    TypeAtPieceStart,
+    BackspaceBehindMark,
+    DeleteAtPieceEnd,
+    EnterAtPieceStart,
+    EnterUndone,
+    MarkTypedInPiece,
+    MarkTypedAtLineStart,
+    MarkPasted,
+    MarkReplacedIn,
+    WholeTextFromOutside,
+};
+
+QByteArray longLineFile()
 {
     QByteArray line = "<p>";
     while (line.size() <= 3 * SourceEditor::longestWholeLine)
         line += "<b>Kreis</b> ";
-    const QByteArray bytes = "<html>\n" + line + "\n</html>\n";
+    return "<html>\n" + line + "\n</html>\n";
+}
+
+void typeCharacter(QWidget *widget, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LongLineEdit)
+
+// Every edit of a long line shown in pieces saves the line as the file has
+// it, with the edit where the user made it: the breaks between pieces and
+// their marks are no characters of the text, and a U+2060 the user puts in
+// is one.
+void TestSourceEditor::longLineEditsSaveAsTyped_data()
+{
+    QTest::addColumn<LongLineEdit>("edit");
+    QTest::newRow("nothing") << LongLineEdit::None;
+    QTest::newRow("typing at a piece's start") << LongLineEdit::TypeAtPieceStart;
+    QTest::newRow("Backspace behind the mark") << LongLineEdit::BackspaceBehindMark;
+    QTest::newRow("Delete at a piece's end") << LongLineEdit::DeleteAtPieceEnd;
+    QTest::newRow("Enter at a piece's start") << LongLineEdit::EnterAtPieceStart;
+    QTest::newRow("Enter undone") << LongLineEdit::EnterUndone;
+    QTest::newRow("U+2060 typed inside a piece") << LongLineEdit::MarkTypedInPiece;
+    QTest::newRow("U+2060 typed at a line's start") << LongLineEdit::MarkTypedAtLineStart;
+    QTest::newRow("U+2060 pasted") << LongLineEdit::MarkPasted;
+    QTest::newRow("U+2060 put in by Ersetzen") << LongLineEdit::MarkReplacedIn;
+    QTest::newRow("whole text set through the base class") << LongLineEdit::WholeTextFromOutside;
+}
+
+void TestSourceEditor::longLineEditsSaveAsTyped()
+{
+    QFETCH(LongLineEdit, edit);
+    const QByteArray bytes = longLineFile();
     EditorWindow w(bytes);
     SourceEditor *editor = w.editor();
     QTextDocument *document = editor->document();
-    QVERIFY(document->blockCount() > 10);
+    QVERIFY(document->blockCount() > 10); // shown in pieces
+    // The file's bytes before the second piece: "<html>\n" and the first piece.
+    const int cut = 7 + document->findBlockByNumber(1).length() - 1;
+    const QByteArray mark = QString(SourceEditor::pieceMark).toUtf8();
+    const auto atPieceStart = [&](int piece) { // the cursor behind the mark
+        QTextCursor cursor(document->findBlockByNumber(piece));
+        cursor.setPosition(cursor.position() + 1);
+        editor->setTextCursor(cursor);
+    };
+    QByteArray expected = bytes;
+    switch (edit) {
+    case LongLineEdit::None:
+        break;
+    case LongLineEdit::TypeAtPieceStart:
+        editor->setTextCursor(QTextCursor(document->findBlockByNumber(2))); // in front of the mark
+        typeKeys(editor, QStringLiteral("X"));
+        expected.insert(cut, "X");
+        break;
+    case LongLineEdit::BackspaceBehindMark:
+        atPieceStart(2);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        expected.remove(cut - 1, 1);
+        break;
+    case LongLineEdit::DeleteAtPieceEnd: {
+        QTextCursor atEnd(document->findBlockByNumber(1));
+        atEnd.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(atEnd);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        expected.remove(cut, 1);
+        break;
+    }
+    case LongLineEdit::EnterAtPieceStart:
+        atPieceStart(2);
+        QTest::keyClick(editor, Qt::Key_Return);
+        expected.insert(cut, "\n");
+        break;
+    case LongLineEdit::EnterUndone:
+        atPieceStart(2);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case LongLineEdit::MarkTypedInPiece: {
+        atPieceStart(2);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(cursor.position() + 3);
+        editor->setTextCursor(cursor);
+        typeCharacter(editor, SourceEditor::pieceMark);
+        expected.insert(cut + 3, mark);
+        break;
+    }
+    case LongLineEdit::MarkTypedAtLineStart:
+        editor->setTextCursor(QTextCursor(document->find(QStringLiteral("</html>")).block()));
+        typeCharacter(editor, SourceEditor::pieceMark);
+        expected.insert(bytes.indexOf("</html>"), mark);
+        break;
+    case LongLineEdit::MarkPasted:
+        editor->setTextCursor(QTextCursor(document->find(QStringLiteral("</html>")).block()));
+        QApplication::clipboard()->setText(QString(SourceEditor::pieceMark) + u"Y");
+        editor->paste();
+        expected.insert(bytes.indexOf("</html>"), mark + "Y");
+        break;
+    case LongLineEdit::MarkReplacedIn:
+        editor->showReplace();
+        w.child<QLineEdit>("findText")->setText(QStringLiteral("</html>"));
+        w.child<QLineEdit>("replaceText")->setText(QString(SourceEditor::pieceMark) + u"</html>");
+        w.child<QPushButton>("replaceAll")->click();
+        expected.insert(bytes.indexOf("</html>"), mark);
+        break;
+    case LongLineEdit::WholeTextFromOutside:
+        expected = "<p>" + QByteArray(3 * SourceEditor::longestWholeLine, 'a') + mark + "</p>\n";
+        static_cast<QPlainTextEdit *>(editor)->setPlainText(QString::fromUtf8(expected.chopped(1)));
+        editor->document()->setModified(true); // as if typed: Speichern writes it
+        break;
+    }
+    w.window->control<QPushButton>("Command3")->click(); // Speichern
+    const QByteArray saved = readBytes(w.dir.filePath(QStringLiteral("seite.htm")));
+    QCOMPARE(saved.right(12), expected.right(12));
+    QCOMPARE(saved, expected);
+}
+
+// Copies, line numbers and Gehe zu Zeile count the line as the file has it.
+void TestSourceEditor::longLineCopiesAndCountsWhole()
+{
+    EditorWindow w(longLineFile());
+    SourceEditor *editor = w.editor();
+    QTextDocument *document = editor->document();
     QCOMPARE(editor->lineCount(), 3);
     QVERIFY(document->findBlockByNumber(2).length() <= SourceEditor::pieceLength + 2);
-    const auto save = [&] {
-        w.window->control<QPushButton>("Command3")->click();
-        return readBytes(w.dir.filePath(QStringLiteral("seite.htm")));
-    };
-    QCOMPARE(save(), bytes);
 
-    // typing where a piece starts: the cursor goes behind the mark
-    const QTextBlock second = document->findBlockByNumber(2);
-    const int cut = 7 + document->findBlockByNumber(1).length() - 1; // bytes before the second piece
-    editor->setTextCursor(QTextCursor(second));
-    typeKeys(editor, QStringLiteral("X"));
-    QByteArray expected = bytes;
-    expected.insert(cut, "X");
-    QCOMPARE(save(), expected);
-
-    // Backspace behind the mark takes the character before the break
-    QTextCursor atPiece(document->findBlockByNumber(2));
-    atPiece.setPosition(atPiece.position() + 1);
-    editor->setTextCursor(atPiece);
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    expected.remove(cut - 1, 1);
-    QCOMPARE(save(), expected);
-
-    // Delete at a piece's end takes the character after the break
-    QTextCursor atEnd(document->findBlockByNumber(1));
-    atEnd.movePosition(QTextCursor::EndOfBlock);
-    editor->setTextCursor(atEnd);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    expected.remove(cut - 1, 1); // "X" came right after the break
-    QCOMPARE(save(), expected);
-
-    // Enter at a piece's start makes a real line end; undo takes it back
-    editor->setTextCursor(QTextCursor(document->findBlockByNumber(3)));
-    const int offset = editor->textCursor().position() - 4; // behind two breaks and two marks
-    QTest::keyClick(editor, Qt::Key_Return);
-    QByteArray withBreak = expected;
-    withBreak.insert(offset, "\n");
-    QCOMPARE(save(), withBreak);
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(save(), expected);
-
-    // a copy across a break holds the line as it is
     QTextCursor across(document->findBlockByNumber(4));
     across.setPosition(across.position() - 5);
     across.setPosition(across.position() + 10, QTextCursor::KeepAnchor);
     editor->setTextCursor(across);
     editor->copy();
-    QCOMPARE(QApplication::clipboard()->text().size(), 8);
+    QCOMPARE(QApplication::clipboard()->text().size(), 8); // ten places, less a break and a mark
     QVERIFY(!QApplication::clipboard()->text().contains(u'\n'));
 
-    // line numbers and Gehe zu Zeile count the file's lines
     editor->goToLine(3);
     QCOMPARE(editor->textCursor().block().text(), u"</html>"_s);
     QCOMPARE(editor->currentLine(), 3);
