@@ -25,7 +25,7 @@ void TestBrowserPrint::printsThePageShown()
     Window window(QStringLiteral("druck.htm"));
     QVERIFY(window.waitForLoad());
     window.action("ntext")->trigger();
-    window.textPane()->setSourceText(QStringLiteral("nicht gespeichert"));
+    window.textPane()->setPlainText(QStringLiteral("nicht gespeichert"));
 
     QSignalSpy done(window.pane, &webpane::WebPane::printingDone);
     window.action("Drucken")->trigger();
