@@ -394,17 +394,4 @@ PageText readPageText(QStringView html)
     return PageReader(html).read();
 }
 
-QString decodePage(const QByteArray &bytes)
-{
-    QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
-    if (declared.isValid() && QString::fromLatin1(declared.name()).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
-        return declared.decode(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder windows1252("windows-1252");
-    return windows1252.isValid() ? windows1252.decode(bytes) : QString::fromLatin1(bytes);
-}
-
 } // namespace viewer

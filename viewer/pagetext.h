@@ -29,8 +29,4 @@ struct PageText {
 // pages that are not well-formed.
 PageText readPageText(QStringView html);
 
-// The page's characters from its bytes: a byte-order mark or the page's
-// declared character set, else UTF-8, else Windows-1252.
-QString decodePage(const QByteArray &bytes);
-
 } // namespace viewer

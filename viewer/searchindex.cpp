@@ -1,5 +1,7 @@
 #include "searchindex.h"
 
+#include "pagesource.h"
+
 #include "searchfolding.h"
 #include "searchquery.h"
 
@@ -285,7 +287,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
                 queue.put(std::move(failed));
                 continue;
             }
-            queue.put(FoldedPage::of(name, readPageText(decodePage(file.readAll()))));
+            queue.put(FoldedPage::of(name, readPageText(webpane::decodePage(file.readAll()))));
         }
         queue.close();
     });

@@ -1,8 +1,10 @@
+#include "pagesource.h"
 #include "pagetext.h"
 #include "searchfolding.h"
 #include "searchindex.h"
 #include "searchquery.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // The full-text index without a window: what a page's text is made of, how
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void titleAndHeadingHitsComeFirst();
     void shortQueriesAnswerWithACappedList();
     void missingFolderIsReported();
+    void readsPagesInTheirCharsetAsThePaneDoes_data();
+    void readsPagesInTheirCharsetAsThePaneDoes();
 
 private:
     viewer::SearchIndex m_index;
@@ -180,6 +184,44 @@ void TestSearchIndex::missingFolderIsReported()
     const viewer::IndexReport report = index.addFolder(QStringLiteral("/nirgends/Formel"));
     QCOMPARE(report.pages, 0);
     QCOMPARE(report.problems, QStringList("Der Seitenordner „/nirgends/Formel“ wurde nicht gefunden."));
+}
+
+// The search reads a page's bytes as the page pane shows them: the same
+// characters found that the reader sees.
+void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("word"); // as shown: the search finds it
+    const QByteArray body = "<body><p>Preis \x80 Fl\xe4" "che</p></body></html>";
+    QTest::newRow("Latin-1 declared, read as Windows-1252")
+        << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head>" + body) << QStringLiteral("€");
+    QTest::newRow("Windows-1252 declared") << QByteArray("<html><head><meta charset=\"windows-1252\"></head>" + body)
+                                            << QStringLiteral("fläche");
+    QTest::newRow("nothing declared, not UTF-8") << QByteArray("<html>" + body) << QStringLiteral("€");
+    QTest::newRow("nothing declared, UTF-8") << QByteArray("<html><body><p>Preis \xe2\x82\xac Fl\xc3\xa4" "che</p></body></html>")
+                                              << QStringLiteral("€");
+    QTest::newRow("byte order mark over the declaration")
+        << QByteArray("\xef\xbb\xbf<html><head><meta charset=\"iso-8859-1\"></head><body><p>Fl\xc3\xa4" "che</p></body></html>")
+        << QStringLiteral("fläche");
+    QTest::newRow("http-equiv") << QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                              "charset=ISO-8859-1\"></head>" + body)
+                                << QStringLiteral("€");
+}
+
+void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, word);
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("seite.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(bytes);
+    page.close();
+    viewer::SearchIndex index;
+    QCOMPARE(index.addFolder(dir.path()).pages, 1);
+    QCOMPARE(index.search(word).size(), 1);
+    // What the pane shows holds the word too.
+    QVERIFY(webpane::decodePage(bytes).contains(word, Qt::CaseInsensitive));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
