@@ -3,11 +3,9 @@
 #include "findbar.h"
 #include "findhighlights.h"
 #include "litepageview.h"
-#include "panekeys.h"
 
 #include <QBoxLayout>
 #include <QScrollBar>
-#include <QShortcut>
 
 namespace webpane {
 
@@ -25,53 +23,16 @@ QList<RunText> runTexts(const std::vector<TextRun> &runs)
 } // namespace
 
 LiteFinder::LiteFinder(QWidget &pane, LitePageView &view, QBoxLayout &column)
-    : QObject(&pane)
+    : PaneFinder(pane, view, column)
     , m_view(view)
-    , m_bar(new FindBar(&pane))
 {
-    m_bar->hide();
-    column.addWidget(m_bar);
-    connect(m_bar, &FindBar::findRequested, this, &LiteFinder::find);
-    connect(m_bar, &FindBar::closeRequested, this, &LiteFinder::closeBar);
     connect(&view, &LitePageView::laidOut, this, &LiteFinder::matchAgain);
-
-    m_closeKey = addFindKeys(pane, this, [this] { openBar(); }, [this] { findNext(); }, [this] { findPrevious(); },
-                             [this] { closeBar(); });
 }
 
-void LiteFinder::openBar()
+void LiteFinder::clearMarks()
 {
-    m_bar->open();
-    m_closeKey->setEnabled(true);
-    if (!m_bar->text().isEmpty())
-        find(m_bar->text(), false);
-}
-
-// The bar keeps its text and the place of the current match: F3 in the
-// page goes on from there.
-void LiteFinder::closeBar()
-{
-    m_bar->hide();
-    m_closeKey->setEnabled(false);
     m_marked = false;
     m_view.setFindHighlights({}, -1);
-    m_view.setFocus();
-}
-
-void LiteFinder::findNext()
-{
-    if (m_bar->text().isEmpty())
-        openBar();
-    else
-        find(m_bar->text(), false);
-}
-
-void LiteFinder::findPrevious()
-{
-    if (m_bar->text().isEmpty())
-        openBar();
-    else
-        find(m_bar->text(), true);
 }
 
 // The same text again walks its matches, wrapping at the ends; another text
@@ -126,8 +87,7 @@ void LiteFinder::showMatches()
 {
     m_marked = !m_text.isEmpty();
     m_view.setFindHighlights(m_marked ? m_matches : QList<RunMatch>(), m_current);
-    m_bar->showMatches(currentMatch(), matchCount());
-    Q_EMIT found(currentMatch(), matchCount());
+    bar()->showMatches(currentMatch(), matchCount());
 }
 
 // A current match out of view comes into it a third from the top.
@@ -158,34 +118,14 @@ void LiteFinder::forgetMatches()
     m_view.setFindHighlights({}, -1);
 }
 
-// The text waits until its page is shown; its find stays in the bar for F3.
-void LiteFinder::highlightWhenShown(const QString &text, const QUrl &target, bool shownAlready)
+// Another document starts without marks, unless the bar is open: then it
+// is searched at once.
+void LiteFinder::otherDocumentShown()
 {
-    m_bar->setTextQuietly(text);
-    if (shownAlready) {
-        m_pending.clear();
-        m_text.clear(); // found anew from the view's top
-        find(text, false);
+    if (!shownDocument().isEmpty() && bar()->isVisible() && !bar()->text().isEmpty()) {
+        m_text.clear();
+        find(bar()->text(), false);
     } else {
-        m_pending = text;
-        m_pendingDocument = target.adjusted(QUrl::RemoveFragment);
-    }
-}
-
-// Only the document the words were found in gets them marked: a page shown
-// before it must neither take nor drop them. Another document starts
-// without marks, unless the bar is open: then it is searched at once.
-void LiteFinder::pageShown(const QUrl &document)
-{
-    const bool otherDocument = document != m_shownDocument || document.isEmpty();
-    m_shownDocument = document;
-    if (!document.isEmpty() && !m_pending.isEmpty() && document == m_pendingDocument) {
-        m_text.clear();
-        find(std::exchange(m_pending, QString()), false);
-    } else if (otherDocument && !document.isEmpty() && m_bar->isVisible() && !m_bar->text().isEmpty()) {
-        m_text.clear();
-        find(m_bar->text(), false);
-    } else if (otherDocument) {
         forgetMatches();
     }
 }

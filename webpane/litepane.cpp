@@ -3,9 +3,9 @@
 #include "litefinder.h"
 #include "litepageview.h"
 #include "litezoom.h"
+#include "panezoom.h"
 #include "liteprintout.h"
 #include "otherprogram.h"
-#include "paneframe.h"
 #include "pagesource.h"
 #include "pathtext.h"
 #include "printjob.h"
@@ -16,25 +16,16 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
-#include <QPrinterInfo>
-#include <QShortcut>
-#include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QPrinterInfo>
 
 namespace webpane {
 
-LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
+LitePane::LitePane(QWidget *parent) : LitePane(new LitePageView, parent) {}
+
+LitePane::LitePane(LitePageView *view, QWidget *parent) : FramedPane(view, parent), m_view(view)
 {
     setObjectName(QStringLiteral("litePane"));
-    const PaneFrame frame = buildPaneFrame(*this, m_view);
-    m_column = frame.column;
-    m_stack = frame.stack;
-    m_message = frame.message;
-    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
-    m_printJob = new PrintJob(this);
-    connect(m_printJob, &PrintJob::finished, this, &LitePane::printingDone);
-    setFocusProxy(m_view);
     m_loadTimer.setSingleShot(true);
     m_loadTimer.setInterval(0);
     connect(&m_loadTimer, &QTimer::timeout, this, &LitePane::loadScheduled);
@@ -42,14 +33,14 @@ LitePane::LitePane(QWidget *parent) : QWidget(parent), m_view(new LitePageView)
     m_shownLog = new ShownPageLog(*m_view->viewport());
     connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
     connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
-    addHistoryKeys();
     addFindAndZoom();
 }
 
 void LitePane::addFindAndZoom()
 {
-    m_finder = new LiteFinder(*this, *m_view, *m_column);
-    m_zoom = new LiteZoom(*this, *m_view);
+    m_finder = new LiteFinder(*this, *m_view, column());
+    m_zoom = new PaneZoom(*this, [this](double factor) { zoomLitePage(*m_view, factor); });
+    m_zoom->watchWheel(m_view->viewport());
     connect(this, &LitePane::loadFinished, m_finder,
             [this](bool ok) { m_finder->pageShown(ok ? m_shownDocument : QUrl()); });
 }
@@ -63,17 +54,6 @@ void LitePane::highlightWhenShown(const QString &text)
 
 LitePane::~LitePane() = default;
 
-// Alt+Left and Alt+Right walk the history while the focus is in the pane.
-void LitePane::addHistoryKeys()
-{
-    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &LitePane::goBack},
-                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &LitePane::goForward}}) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
-    }
-}
-
 QUrl LitePane::url() const
 {
     if (m_loadTimer.isActive())
@@ -84,23 +64,8 @@ QUrl LitePane::url() const
 QString LitePane::title() const
 {
     if (isShowingScene())
-        return m_scenes->url().fileName();
+        return scenes().url().fileName();
     return message().isEmpty() ? m_view->title() : QString();
-}
-
-scene::SceneViewer *LitePane::sceneViewer() const { return m_scenes->viewer(); }
-bool LitePane::isShowingScene() const { return m_scenes->isShowing(); }
-bool LitePane::isPrinting() const { return m_printJob->isRunning(); }
-
-void LitePane::showMessage(const QString &text)
-{
-    m_message->setText(text);
-    m_stack->setCurrentWidget(m_message);
-}
-
-QString LitePane::message() const
-{
-    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
 }
 
 void LitePane::navigate(const QString &pathText)
@@ -108,13 +73,10 @@ void LitePane::navigate(const QString &pathText)
     open(pathTextToUrl(pathText, QDir::currentPath()));
 }
 
-// A folder, FIFO or device is never read: the pane names it instead.
 void LitePane::open(const QUrl &url)
 {
-    const QString refusal = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
-    if (!refusal.isEmpty()) {
+    if (refuseNonRegularFile(url)) {
         m_loadTimer.stop();
-        showMessage(refusal);
         return;
     }
     schedule(url, LoadKind::NewEntry);
@@ -146,7 +108,7 @@ void LitePane::loadScheduled()
         if (m_current < 0)
             return;
         Entry here = m_history[m_current];
-        if (m_stack->currentWidget() == m_view)
+        if (message().isEmpty() && !isShowingScene())
             here.scrollY = m_view->scrollY();
         showEntry(here, true);
         break;
@@ -180,7 +142,7 @@ void LitePane::showEntry(const Entry &entry, bool reread)
         showScene(entry, reread);
         return;
     }
-    m_scenes->leave();
+    scenes().leave();
     if (reread) {
         const PageSource source = readPage(entry.url.toLocalFile());
         if (!source.error.isEmpty()) {
@@ -189,13 +151,13 @@ void LitePane::showEntry(const Entry &entry, bool reread)
             Q_EMIT loadFinished(false);
             return;
         }
-        m_stack->setCurrentWidget(m_view);
+        showView();
         m_view->setDocument(source.text, entry.url);
         m_shownText = source.text;
         m_shownDocument = entry.url.adjusted(QUrl::RemoveFragment);
         m_shownLog->expect(entry.url);
     }
-    m_stack->setCurrentWidget(m_view);
+    showView();
     if (entry.scrollY >= 0)
         m_view->setScrollY(entry.scrollY);
     else
@@ -207,7 +169,7 @@ void LitePane::showEntry(const Entry &entry, bool reread)
 // scene's named viewpoint when the entry has an anchor.
 void LitePane::showScene(const Entry &entry, bool again)
 {
-    m_scenes->show(entry.url, again);
+    scenes().show(entry.url, again);
     Q_EMIT loadFinished(true);
 }
 
@@ -235,7 +197,7 @@ bool LitePane::goForward() { return step(+1); }
 // A scene is read anew from the same angle; a page where the reader was.
 void LitePane::refresh()
 {
-    if (isShowingScene() && !m_loadTimer.isActive() && m_scenes->reload())
+    if (isShowingScene() && !m_loadTimer.isActive() && scenes().reload())
         return;
     if (m_current >= 0)
         schedule(m_history[m_current].url, LoadKind::Reload);
@@ -251,18 +213,11 @@ bool LitePane::print()
     if (printer.isNull())
         return false;
     if (isShowingScene())
-        return m_printJob->sendPdf(printer.printerName(), printTitle(), m_scenes->pdf(PrintJob::pageLayout(printer)));
+        return printJob().sendPdf(printer.printerName(), printTitle(), scenes().pdf(PrintJob::pageLayout(printer)));
     if (!m_view->hasDocument())
         return false;
     LitePrintout printout(m_shownText, m_history[m_current].url);
-    return m_printJob->print(printer, printTitle(), [&printout](QPagedPaintDevice &device) { return printout.draw(device); });
-}
-
-// The job's name: the page's title, or else its file's name.
-QString LitePane::printTitle() const
-{
-    const QString shown = title();
-    return shown.isEmpty() ? url().fileName() : shown;
+    return printJob().print(printer, printTitle(), [&printout](QPagedPaintDevice &device) { return printout.draw(device); });
 }
 
 // Local pages open in the pane; web pages in the desktop's browser; any

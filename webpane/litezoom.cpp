@@ -1,10 +1,6 @@
 #include "litezoom.h"
 
 #include "litepageview.h"
-#include "panekeys.h"
-#include "zoomsteps.h"
-
-#include <QWheelEvent>
 
 namespace webpane {
 
@@ -54,33 +50,12 @@ void scrollToWord(LitePageView &view, TopWord place)
 
 } // namespace
 
-LiteZoom::LiteZoom(QWidget &pane, LitePageView &view)
-    : QObject(&pane)
-    , m_view(view)
-    , m_factor(defaultZoom)
+void zoomLitePage(LitePageView &view, double factor)
 {
-    addZoomKeys(pane, this, [this] { zoomIn(); }, [this] { zoomOut(); }, [this] { resetZoom(); });
-    view.viewport()->installEventFilter(this);
-}
-
-void LiteZoom::zoomIn() { setFactor(zoomedIn(m_factor)); }
-void LiteZoom::zoomOut() { setFactor(zoomedOut(m_factor)); }
-void LiteZoom::resetZoom() { setFactor(defaultZoom); }
-
-void LiteZoom::setFactor(double factor)
-{
-    m_factor = factor;
-    const TopWord place = topWord(m_view);
-    m_view.setScale(factor);
+    const TopWord place = topWord(view);
+    view.setScale(factor);
     if (place.word >= 0)
-        scrollToWord(m_view, place);
-}
-
-bool LiteZoom::eventFilter(QObject *watched, QEvent *event)
-{
-    if (zoomByWheel(event, m_wheelTurn, [this] { zoomIn(); }, [this] { zoomOut(); }))
-        return true;
-    return QObject::eventFilter(watched, event);
+        scrollToWord(view, place);
 }
 
 } // namespace webpane

@@ -5,8 +5,7 @@
 #include "guardedpage.h"
 #include "pagefinder.h"
 #include "pagescheme.h"
-#include "paneframe.h"
-#include "pagezoom.h"
+#include "panezoom.h"
 #include "pathtext.h"
 #include "printjob.h"
 #include "requestpolicy.h"
@@ -15,12 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QPageLayout>
-#include <QShortcut>
-#include <QPrinterInfo>
-#include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QChildEvent>
+#include <QPageLayout>
+#include <QPrinterInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -28,19 +25,13 @@
 
 namespace webpane {
 
-WebPane::WebPane(QWidget *parent, const PaneOptions &options)
-    : QWidget(parent), m_view(new QWebEngineView)
+WebPane::WebPane(QWidget *parent, const PaneOptions &options) : FramedPane(new QWebEngineView, parent)
 {
+    m_view = static_cast<QWebEngineView *>(focusProxy());
     m_page = new GuardedPage(options, m_view);
     m_view->setPage(m_page);
     connect(m_page, &GuardedPage::fileRefused, this, &WebPane::showMessage);
     qApp->installEventFilter(this); // a link the reader follows, see eventFilter
-    const PaneFrame frame = buildPaneFrame(*this, m_view);
-    m_column = frame.column;
-    m_stack = frame.stack;
-    m_message = frame.message;
-    m_scenes = std::make_unique<ScenePages>(m_stack, m_view, [this](const QString &text) { showMessage(text); });
-    setFocusProxy(m_view);
     // A missing file: the pane names it, not the engine's error page with
     // the internal address (before anyone hears that loading ended).
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
@@ -48,24 +39,27 @@ WebPane::WebPane(QWidget *parent, const PaneOptions &options)
             showMessage(readPage(fileUrl(m_view->url()).toLocalFile()).error);
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::loadFinished);
-    m_finder = new PageFinder(*this, *m_view, *m_column);
-    m_zoom = new PageZoom(*this, *m_view);
-    addHistoryKeys();
-    m_printJob = new PrintJob(this);
-    connect(m_printJob, &PrintJob::finished, this, &WebPane::finishPrinting);
+    m_finder = new PageFinder(*this, *m_view, column());
+    addZoom();
     connect(m_view, &QWebEngineView::urlChanged, this, &WebPane::followEntry);
     connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &WebPane::openSceneLink);
 }
 
-// Alt+Left and Alt+Right walk the history while the focus is in the pane.
-void WebPane::addHistoryKeys()
+// The engine forgets the zoom on a new page: it is given again. The wheel
+// turns over the engine's own widget inside the view, which the view may
+// make anew (eventFilter watches for it).
+void WebPane::addZoom()
 {
-    for (auto [keys, step] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), &WebPane::goBack},
-                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), &WebPane::goForward}}) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
-    }
+    m_zoom = new PaneZoom(*this, [this](double factor) {
+        if (!qFuzzyCompare(m_view->zoomFactor(), factor))
+            m_view->setZoomFactor(factor);
+    });
+    connect(m_view, &QWebEngineView::loadStarted, m_zoom, &PaneZoom::applyAgain);
+    connect(m_view, &QWebEngineView::urlChanged, m_zoom, &PaneZoom::applyAgain);
+    connect(m_view, &QWebEngineView::loadFinished, m_zoom, &PaneZoom::applyAgain);
+    for (QObject *child : m_view->children())
+        if (child->isWidgetType())
+            m_zoom->watchWheel(child);
 }
 
 void WebPane::highlightWhenShown(const QString &text)
@@ -77,9 +71,7 @@ WebPane::~WebPane() = default;
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
-QUrl WebPane::url() const { return isShowingScene() ? m_scenes->url() : fileUrl(m_view->url()); }
-scene::SceneViewer *WebPane::sceneViewer() const { return m_scenes->viewer(); }
-bool WebPane::isShowingScene() const { return m_scenes->isShowing(); }
+QUrl WebPane::url() const { return isShowingScene() ? scenes().url() : fileUrl(m_view->url()); }
 // A page without a title: the engine names it by its URL, for a file by its
 // name.
 QString WebPane::title() const
@@ -87,20 +79,9 @@ QString WebPane::title() const
     // A scene is named by its file, also before its entry in the history has
     // finished loading (the engine would name it by the entry's address).
     if (isShowingScene())
-        return m_scenes->url().fileName();
+        return scenes().url().fileName();
     const QString title = m_view->title();
     return isPageUrl(QUrl(title)) ? url().fileName() : title;
-}
-
-void WebPane::showMessage(const QString &text)
-{
-    m_message->setText(text);
-    m_stack->setCurrentWidget(m_message);
-}
-
-QString WebPane::message() const
-{
-    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
 }
 
 // Clicks and keys that reach the page's view tell the page that the reader,
@@ -112,6 +93,11 @@ QString WebPane::message() const
 bool WebPane::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_view && type == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            m_zoom->watchWheel(child);
+    }
     const bool input = type == QEvent::MouseButtonRelease || type == QEvent::KeyPress;
     const bool drop = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     if (input || drop) {
@@ -127,17 +113,6 @@ bool WebPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// A folder, FIFO or device is never handed to the engine: it would show a
-// listing or block the engine's reading thread for good.
-bool WebPane::refuseNonRegularFile(const QUrl &url)
-{
-    const QString message = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
-    if (message.isEmpty())
-        return false;
-    showMessage(message);
-    return true;
-}
-
 void WebPane::navigate(const QString &pathText)
 {
     const QUrl url = pathTextToUrl(pathText, QDir::currentPath());
@@ -147,15 +122,15 @@ void WebPane::navigate(const QString &pathText)
         openScene(url);
         return;
     }
-    m_scenes->leave();
-    m_stack->setCurrentWidget(m_view);
+    scenes().leave();
+    showView();
     m_requested = url;
     m_view->load(pageUrl(url));
 }
 
 void WebPane::openScene(const QUrl &scene)
 {
-    m_scenes->show(scene, true);
+    scenes().show(scene, true);
     m_view->load(sceneEntryUrl(scene)); // the scene's place in the history
 }
 
@@ -176,10 +151,10 @@ void WebPane::followEntry(const QUrl &entry)
 {
     const QUrl scene = sceneOfEntry(entry);
     if (!scene.isEmpty()) {
-        m_scenes->show(scene, false);
+        scenes().show(scene, false);
     } else if (isShowingScene()) {
-        m_scenes->leave();
-        m_stack->setCurrentWidget(m_view);
+        scenes().leave();
+        showView();
     }
 }
 
@@ -187,7 +162,7 @@ bool WebPane::goBack()
 {
     if (!history()->canGoBack())
         return false;
-    m_stack->setCurrentWidget(m_view);
+    showView();
     m_view->back();
     return true;
 }
@@ -196,16 +171,16 @@ bool WebPane::goForward()
 {
     if (!history()->canGoForward())
         return false;
-    m_stack->setCurrentWidget(m_view);
+    showView();
     m_view->forward();
     return true;
 }
 
 void WebPane::refresh()
 {
-    if (isShowingScene() && m_scenes->reload())
+    if (isShowingScene() && scenes().reload())
         return;
-    m_stack->setCurrentWidget(m_view); // a file missing before may be there now
+    showView(); // a file missing before may be there now
     m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
@@ -213,7 +188,7 @@ void WebPane::refresh()
 // printer-sized raster of the page would not); the print job hands it on.
 bool WebPane::print()
 {
-    if (m_printing || url().isEmpty())
+    if (isPrinting() || url().isEmpty())
         return false;
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull())
@@ -221,18 +196,17 @@ bool WebPane::print()
 
     const QPageLayout layout = PrintJob::pageLayout(printer);
     if (isShowingScene()) {
-        const QByteArray pdf = m_scenes->pdf(layout);
+        const QByteArray pdf = scenes().pdf(layout);
         if (pdf.isEmpty())
             return false; // no scene shown
-        m_printing = true;
         sendToPrinter(printer.printerName(), pdf);
         return true;
     }
-    m_printing = true;
+    setDrawingForPrint(true);
     page()->printToPdf(
         [this, name = printer.printerName()](const QByteArray &pdf) {
             if (pdf.isEmpty())
-                finishPrinting(false);
+                printingFailed();
             else
                 sendToPrinter(name, pdf);
         },
@@ -240,17 +214,17 @@ bool WebPane::print()
     return true;
 }
 
+// The job tells how it ended (printingDone), always after print() returned.
 void WebPane::sendToPrinter(const QString &printer, const QByteArray &pdf)
 {
-    const QString title = this->title().isEmpty() ? url().fileName() : this->title();
-    if (!m_printJob->sendPdf(printer, title, pdf))
-        finishPrinting(false);
+    if (!printJob().sendPdf(printer, printTitle(), pdf))
+        printingFailed();
 }
 
-void WebPane::finishPrinting(bool success)
+void WebPane::printingFailed()
 {
-    m_printing = false;
-    Q_EMIT printingDone(success);
+    setDrawingForPrint(false);
+    Q_EMIT printingDone(false);
 }
 
 } // namespace webpane

@@ -3,7 +3,7 @@
 #include "litefinder.h"
 #include "litepageview.h"
 #include "litepane.h"
-#include "litezoom.h"
+#include "panezoom.h"
 #include "pagetesting.h"
 
 #include <QApplication>

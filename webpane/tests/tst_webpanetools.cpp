@@ -2,10 +2,10 @@
 #include "litefinder.h"
 #include "litepageview.h"
 #include "litepane.h"
-#include "litezoom.h"
+#include "panezoom.h"
 #include "pagefinder.h"
 #include "pagetesting.h"
-#include "pagezoom.h"
+#include "panezoom.h"
 #include "webpane.h"
 #include "zoomsteps.h"
 

@@ -1,0 +1,87 @@
+#include "framedpane.h"
+
+#include "printjob.h"
+#include "requestpolicy.h"
+#include "scenepages.h"
+
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace webpane {
+
+FramedPane::FramedPane(QWidget *view, QWidget *parent) : QWidget(parent), m_view(view)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint); // the caller sizes the pane, even to nothing
+    m_stack = new QStackedLayout;
+    m_stack->addWidget(view);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("paneMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setMargin(24);
+    m_stack->addWidget(m_message);
+    m_column->addLayout(m_stack, 1);
+    setFocusProxy(view);
+
+    m_scenes = std::make_unique<ScenePages>(m_stack, view, [this](const QString &text) { showMessage(text); });
+    m_printJob = new PrintJob(this);
+    connect(m_printJob, &PrintJob::finished, this, [this](bool success) {
+        m_drawingForPrint = false;
+        Q_EMIT printingDone(success);
+    });
+    addHistoryKeys();
+}
+
+FramedPane::~FramedPane() = default;
+
+// Alt+Left and Alt+Right walk the history while the focus is in the pane.
+void FramedPane::addHistoryKeys()
+{
+    for (auto [keys, back] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_Left), true},
+                              std::pair{QKeySequence(Qt::ALT | Qt::Key_Right), false}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, back = back] { back ? goBack() : goForward(); });
+    }
+}
+
+void FramedPane::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_stack->setCurrentWidget(m_message);
+}
+
+QString FramedPane::message() const
+{
+    return m_stack->currentWidget() == m_message ? m_message->text() : QString();
+}
+
+void FramedPane::showView() { m_stack->setCurrentWidget(m_view); }
+
+scene::SceneViewer *FramedPane::sceneViewer() const { return m_scenes->viewer(); }
+bool FramedPane::isShowingScene() const { return m_scenes->isShowing(); }
+bool FramedPane::isPrinting() const { return m_drawingForPrint || m_printJob->isRunning(); }
+
+bool FramedPane::refuseNonRegularFile(const QUrl &url)
+{
+    const QString refusal = refusalMessage(url.toLocalFile(), localFile(url.toLocalFile()).kind);
+    if (refusal.isEmpty())
+        return false;
+    showMessage(refusal);
+    return true;
+}
+
+QString FramedPane::printTitle() const
+{
+    const QString shown = title();
+    return shown.isEmpty() ? url().fileName() : shown;
+}
+
+} // namespace webpane
