@@ -5,11 +5,6 @@
 
 namespace browser {
 
-QString commandLineText(const QStringList &arguments)
-{
-    return arguments.mid(1).join(u' ');
-}
-
 std::optional<QString> commandLineDocument(const QString &text, const QString &currentDir)
 {
     if (!text.contains(u'.'))

@@ -7,10 +7,6 @@
 
 namespace browser {
 
-// The program's arguments as one text: joined by single blanks, taken
-// unchanged (quotation marks stay).
-QString commandLineText(const QStringList &arguments);
-
 // The document a command-line text names, or nothing when it has no full
 // stop (then it only goes into the file-name box). A bare name gets the
 // current directory in front; a name with a separator ("\" or "/") is used

@@ -39,8 +39,6 @@ public:
     // before anything was opened).
     void startNew();
 
-    // Whether the file's bytes are known: read, or written by us.
-    bool hasBytes() const { return m_bytes.has_value(); }
     // Whether these are the bytes last read from or written to the file.
     bool isSameAs(const QByteArray &bytes) const { return m_bytes && *m_bytes == bytes; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileproblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,22 +9,8 @@
 
 namespace browser {
 
-// Why a file could not be read or written.
-enum class FileProblem {
-    None,
-    NoName,       // the name is empty
-    Missing,      // no such file, or a folder on the way is missing
-    AccessDenied, // no permission
-    NotRegular,   // a folder, FIFO, device, socket, or a link where none may be
-    DiskFull,
-    ReadOnlyDisk,
-    TooLarge,
-    Other,
-};
-
-// The reason in words for the user, to follow "… konnte nicht gespeichert
-// werden: " ("Zugriff verweigert").
-QString problemText(FileProblem problem);
+using webpane::FileProblem;
+using webpane::problemText;
 
 // Files are named by their bytes where the platform's names are bytes, so a
 // name that is no valid UTF-8 still means that file and no other. The

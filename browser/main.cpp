@@ -3,6 +3,7 @@
 
 #include "browsericon.h"
 #include "commandline.h"
+#include "pathtext.h"
 #include "form74.h"
 
 #include "enginesetup.h"
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
     QByteArrayList nativeArguments;
     for (int i = 1; i < argc; ++i)
         nativeArguments << QByteArray(argv[i]);
-    window.load(browser::commandLineText(QCoreApplication::arguments()), nativeArguments.join(' '));
+    window.load(webpane::commandLineText(QCoreApplication::arguments()), nativeArguments.join(' '));
     window.showAsStored();
     return app.exec();
 }

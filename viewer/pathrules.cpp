@@ -54,11 +54,6 @@ QString currentPagesRoot(QStringView pageFolder)
     return pagesRoot(currentDirectoryText(), pageFolder, installedPagesFolder());
 }
 
-QString commandLineText(const QStringList &arguments)
-{
-    return arguments.mid(1).join(u' ');
-}
-
 QString collapseBackslashes(QStringView text)
 {
     QString result;

@@ -35,10 +35,6 @@ QString installedPagesFolder();
 // the viewer passes to the path rules below as their working directory.
 QString currentPagesRoot(QStringView pageFolder);
 
-// The command-line text: every argument after the program's name, joined by
-// single blanks ("" when there is none).
-QString commandLineText(const QStringList &arguments);
-
 // One pass from left to right: each pair of backslashes becomes one and the
 // scan goes on behind the pair, so 2 become 1, 3 become 2 and 4 become 2.
 QString collapseBackslashes(QStringView text);

@@ -2,6 +2,7 @@
 
 #include "icons.h"
 #include "pathrules.h"
+#include "pathtext.h"
 #include "translations.h"
 #include "viewerprofile.h"
 #include "viewerwindow.h"
@@ -24,7 +25,7 @@ int runViewer(const ViewerProfile &profile, int argc, char **argv)
     // drawn in the program's own process, without a web engine.
     auto *pane = new webpane::LitePane;
     ViewerWindow window(profile, *pane);
-    window.load(commandLineText(QCoreApplication::arguments()));
+    window.load(webpane::commandLineText(QCoreApplication::arguments()));
     window.showCentred();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "guardedpage.h"
 
 #include "consoletext.h"
+#include "otherprogram.h"
 #include "pagescheme.h"
 #include "pageschemehandler.h"
 #include "requestguard.h"
@@ -114,17 +115,8 @@ bool GuardedPage::acceptLocalFile(const QUrl &url, bool isMainFrame)
 // program the reader may not expect, so it asks first.
 void GuardedPage::openInOtherProgram(const QUrl &url)
 {
-    if (!isWebScheme(url)) {
-        QMessageBox question(QMessageBox::Question, QStringLiteral("Link öffnen"),
-                             QStringLiteral("Soll dieser Link mit einem anderen Programm geöffnet werden?\n")
-                                 + url.toDisplayString(),
-                             QMessageBox::Yes | QMessageBox::No, dialogParent());
-        question.setObjectName(QStringLiteral("otherProgramQuestion"));
-        question.setDefaultButton(QMessageBox::No);
-        if (question.exec() != QMessageBox::Yes)
-            return;
-    }
-    QDesktopServices::openUrl(url);
+    if (mayOpenInOtherProgram(url, dialogParent()))
+        QDesktopServices::openUrl(url);
 }
 
 QWidget *GuardedPage::dialogParent() const

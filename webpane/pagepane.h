@@ -8,7 +8,9 @@ namespace webpane {
 
 // The page pane as the programs see it: one embedded HTML view that shows
 // local pages, keeps its own history and never makes its caller wait.
-// WebPane is the real one; tests may put a recording fake in its place.
+// Two panes implement it over one base (FramedPane): the light pane for the
+// viewers' own pages, the web engine's for blickel; tests may put a
+// recording fake in its place.
 //
 // Every operation returns at once. Failures are reported through the return
 // value only: no exception, no message box.

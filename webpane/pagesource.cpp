@@ -1,5 +1,6 @@
 #include "pagesource.h"
 
+#include "fileproblem.h"
 #include "requestpolicy.h"
 
 #include <QDir>
@@ -82,18 +83,19 @@ PageSource readPage(const QString &path)
 {
     const LocalFile file = localFile(path);
     const QString name = QDir::toNativeSeparators(path);
+    const auto failed = [&name](FileProblem problem) {
+        return PageSource{QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: %2.").arg(name, problemText(problem))};
+    };
     if (file.kind == FileKind::Missing)
-        return {QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: Datei oder Ordner nicht gefunden.").arg(name)};
+        return failed(FileProblem::Missing);
     if (file.kind != FileKind::Regular)
         return {QString(), refusalMessage(path, file.kind)};
     QFile in(file.path);
     if (in.size() > maximumFileSize)
-        return {QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: Datei zu groß.").arg(name)};
+        return failed(FileProblem::TooLarge);
     if (!in.open(QIODevice::ReadOnly)) {
-        const QString reason = in.error() == QFileDevice::OpenError && !QFileInfo(file.path).isReadable()
-            ? QStringLiteral("Zugriff verweigert")
-            : QStringLiteral("Ein-/Ausgabefehler");
-        return {QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: %2.").arg(name, reason)};
+        const bool denied = in.error() == QFileDevice::OpenError && !QFileInfo(file.path).isReadable();
+        return failed(denied ? FileProblem::AccessDenied : FileProblem::Other);
     }
     return {decodePage(in.readAll()), QString()};
 }

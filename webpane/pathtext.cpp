@@ -42,4 +42,9 @@ QUrl pathTextToUrl(const QString &text, const QString &currentDir)
     return url;
 }
 
+QString commandLineText(const QStringList &arguments)
+{
+    return arguments.mid(1).join(u' ');
+}
+
 } // namespace webpane

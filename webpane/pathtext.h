@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // A page is asked for by a path text: a file path in Windows form
@@ -32,5 +33,10 @@ QString localFilePath(const QString &path, const QString &currentDir);
 
 // The file URL for a path text.
 QUrl pathTextToUrl(const QString &text, const QString &currentDir);
+
+// A program's command line as the path text it names: every argument after
+// the program's name, joined by single blanks, unchanged (quotation marks
+// stay); "" when there is none.
+QString commandLineText(const QStringList &arguments);
 
 } // namespace webpane

@@ -1,4 +1,5 @@
 #include "pathrules.h"
+#include "pathtext.h"
 #include "testprofile.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ void TestPathRules::commandLineJoinsArgumentsWithBlanks()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, text);
-    QCOMPARE(commandLineText(arguments), text);
+    QCOMPARE(webpane::commandLineText(arguments), text);
 }
 
 void TestPathRules::currentDirectoryIsAskedAnew()
