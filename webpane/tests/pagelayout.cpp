@@ -232,8 +232,37 @@ Layout readLite(const webpane::LitePageView &view)
     return reader.layout;
 }
 
+// Whether the page has finished: its document complete, its pictures
+// decoded (a drawing's size comes with it).
+bool webPageComplete(QWebEnginePage *page)
+{
+    bool complete = false;
+    bool done = false;
+    page->runJavaScript(QStringLiteral("document.readyState === 'complete' && "
+                                       "Array.from(document.images).every(i => i.complete)"),
+                        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+                            complete = value.toBool();
+                            done = true;
+                        });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 5000) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return complete;
+}
+
 Layout readWeb(QWebEnginePage *page, QString *error)
 {
+    QElapsedTimer settling;
+    settling.start();
+    while (!webPageComplete(page) && settling.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     QString answer;
     bool done = false;
     page->runJavaScript(QString::fromUtf8(webWalk), QWebEngineScript::ApplicationWorld,
