@@ -1,6 +1,6 @@
 #include "sourceeditor.h"
 
-#include "findbar.h"
+#include "textfindbar.h"
 #include "gotolinebar.h"
 #include "sourcehighlighter.h"
 
@@ -68,11 +68,11 @@ SourceEditor::SourceEditor(QWidget *parent) : QPlainTextEdit(parent)
     m_highlighter = new SourceHighlighter(document());
     m_highlighter->setPalette(palette());
     m_gutter = new LineNumberGutter(this);
-    m_findBar = new FindBar(this);
+    m_findBar = new TextFindBar(this);
     m_goToLineBar = new GoToLineBar(this);
     for (QWidget *bar : {static_cast<QWidget *>(m_findBar), static_cast<QWidget *>(m_goToLineBar)})
         bar->setFont(barFont());
-    connect(m_findBar, &FindBar::closeRequested, this, &SourceEditor::closeBars);
+    connect(m_findBar, &TextFindBar::closeRequested, this, &SourceEditor::closeBars);
     connect(m_goToLineBar, &GoToLineBar::closeRequested, this, &SourceEditor::closeBars);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SourceEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::scrollGutter);

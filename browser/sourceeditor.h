@@ -10,7 +10,7 @@ class QTextBlock;
 
 namespace browser {
 
-class FindBar;
+class TextFindBar;
 class GoToLineBar;
 class LineNumberGutter;
 class SourceHighlighter;
@@ -109,7 +109,7 @@ private:
 
     SourceHighlighter *m_highlighter = nullptr;
     LineNumberGutter *m_gutter = nullptr;
-    FindBar *m_findBar = nullptr;
+    TextFindBar *m_findBar = nullptr;
     GoToLineBar *m_goToLineBar = nullptr;
     QAction *m_closeBars = nullptr;
     QString m_fileName;

@@ -1,4 +1,4 @@
-#include "findbar.h"
+#include "textfindbar.h"
 
 #include "sourceeditor.h"
 
@@ -27,19 +27,19 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-FindBar::FindBar(QPlainTextEdit *editor) : QWidget(editor), m_editor(editor)
+TextFindBar::TextFindBar(QPlainTextEdit *editor) : QWidget(editor), m_editor(editor)
 {
     setObjectName(QStringLiteral("findBar"));
     setAutoFillBackground(true);
     addControls();
     m_recount.setSingleShot(true);
     m_recount.setInterval(200);
-    connect(&m_recount, &QTimer::timeout, this, &FindBar::showCount);
-    connect(editor->document(), &QTextDocument::contentsChange, this, &FindBar::noteTextChanged);
+    connect(&m_recount, &QTimer::timeout, this, &TextFindBar::showCount);
+    connect(editor->document(), &QTextDocument::contentsChange, this, &TextFindBar::noteTextChanged);
     hide();
 }
 
-void FindBar::addControls()
+void TextFindBar::addControls()
 {
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 2, 4, 2);
@@ -71,7 +71,7 @@ void FindBar::addControls()
     close->setAccessibleName(QStringLiteral("Schließen"));
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::TabFocus);
-    connect(close, &QToolButton::clicked, this, &FindBar::closeRequested);
+    connect(close, &QToolButton::clicked, this, &TextFindBar::closeRequested);
     // What to find and the steps through it on the first row, how to find
     // it and how often it was found on the second: every control shows whole
     // in the default window.
@@ -103,17 +103,17 @@ void FindBar::addControls()
     replaceRow->addWidget(replace);
     replaceRow->addWidget(replaceAll);
 
-    connect(m_findText, &QLineEdit::textEdited, this, &FindBar::searchAsTyped);
-    connect(m_replaceText, &QLineEdit::returnPressed, this, &FindBar::replaceCurrent);
-    connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::searchAsTyped);
-    connect(m_wholeWord, &QCheckBox::toggled, this, &FindBar::searchAsTyped);
-    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
-    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
-    connect(replace, &QPushButton::clicked, this, &FindBar::replaceCurrent);
-    connect(replaceAll, &QPushButton::clicked, this, &FindBar::replaceAll);
+    connect(m_findText, &QLineEdit::textEdited, this, &TextFindBar::searchAsTyped);
+    connect(m_replaceText, &QLineEdit::returnPressed, this, &TextFindBar::replaceCurrent);
+    connect(m_matchCase, &QCheckBox::toggled, this, &TextFindBar::searchAsTyped);
+    connect(m_wholeWord, &QCheckBox::toggled, this, &TextFindBar::searchAsTyped);
+    connect(previous, &QPushButton::clicked, this, &TextFindBar::findPrevious);
+    connect(next, &QPushButton::clicked, this, &TextFindBar::findNext);
+    connect(replace, &QPushButton::clicked, this, &TextFindBar::replaceCurrent);
+    connect(replaceAll, &QPushButton::clicked, this, &TextFindBar::replaceAll);
 }
 
-void FindBar::open(bool withReplace)
+void TextFindBar::open(bool withReplace)
 {
     const QString selected = m_editor->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
@@ -126,14 +126,14 @@ void FindBar::open(bool withReplace)
     m_findText->setFocus(Qt::ShortcutFocusReason);
 }
 
-FindOptions FindBar::options() const
+FindOptions TextFindBar::options() const
 {
     return {m_matchCase->isChecked(), m_wholeWord->isChecked()};
 }
 
 // Every match in the pane's text as it is now. The raw text has one
 // character per document position, so matches are document positions.
-const QList<TextMatch> &FindBar::matches()
+const QList<TextMatch> &TextFindBar::matches()
 {
     if (m_matchesStale) {
         m_matches = findMatches(m_editor->document()->toRawText(), m_findText->text(), options());
@@ -142,7 +142,7 @@ const QList<TextMatch> &FindBar::matches()
     return m_matches;
 }
 
-void FindBar::noteTextChanged()
+void TextFindBar::noteTextChanged()
 {
     m_matchesStale = true;
     if (isVisible())
@@ -151,7 +151,7 @@ void FindBar::noteTextChanged()
 
 // While the search text is typed, the selection grows into the first match
 // from where it starts.
-void FindBar::searchAsTyped()
+void TextFindBar::searchAsTyped()
 {
     m_matchesStale = true;
     const qsizetype index = nextMatch(matches(), m_editor->textCursor().selectionStart(), true);
@@ -160,17 +160,17 @@ void FindBar::searchAsTyped()
     showCount();
 }
 
-void FindBar::findNext()
+void TextFindBar::findNext()
 {
     goTo(true);
 }
 
-void FindBar::findPrevious()
+void TextFindBar::findPrevious()
 {
     goTo(false);
 }
 
-void FindBar::goTo(bool forward)
+void TextFindBar::goTo(bool forward)
 {
     if (m_findText->text().isEmpty()) {
         open(m_replaceRow->isVisible() && isVisible());
@@ -183,7 +183,7 @@ void FindBar::goTo(bool forward)
     showCount();
 }
 
-void FindBar::select(qsizetype index)
+void TextFindBar::select(qsizetype index)
 {
     const TextMatch &match = m_matches[index];
     QTextCursor cursor = m_editor->textCursor();
@@ -194,7 +194,7 @@ void FindBar::select(qsizetype index)
 }
 
 // Replaces the selected match and goes on to the next one.
-void FindBar::replaceCurrent()
+void TextFindBar::replaceCurrent()
 {
     prepareForReplacement();
     QTextCursor cursor = m_editor->textCursor();
@@ -206,7 +206,7 @@ void FindBar::replaceCurrent()
 }
 
 // Every match at once, undone by one "Rückgängig".
-void FindBar::replaceAll()
+void TextFindBar::replaceAll()
 {
     prepareForReplacement();
     const QList<TextMatch> all = matches();
@@ -229,13 +229,13 @@ void FindBar::replaceAll()
 
 // The text pane may show its text otherwise for what is put in (a piece
 // mark shows a long line whole): before the matches are taken.
-void FindBar::prepareForReplacement()
+void TextFindBar::prepareForReplacement()
 {
     if (auto *editor = qobject_cast<SourceEditor *>(m_editor))
         editor->prepareForInsertion(m_replaceText->text());
 }
 
-void FindBar::showCount()
+void TextFindBar::showCount()
 {
     m_recount.stop();
     const QTextCursor cursor = m_editor->textCursor();
@@ -243,14 +243,14 @@ void FindBar::showCount()
     m_count->setText(matchCountText(current, m_matches.size(), !m_findText->text().isEmpty()));
 }
 
-QString FindBar::countText() const
+QString TextFindBar::countText() const
 {
     return m_count->text();
 }
 
 // Enter finds on, Shift+Enter back; keys the fields leave alone stay in the
 // bar instead of moving the text pane's cursor beneath.
-void FindBar::keyPressEvent(QKeyEvent *event)
+void TextFindBar::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_findText->hasFocus()) {
         if (event->modifiers() & Qt::ShiftModifier)
@@ -261,7 +261,7 @@ void FindBar::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void FindBar::hideEvent(QHideEvent *event)
+void TextFindBar::hideEvent(QHideEvent *event)
 {
     m_recount.stop();
     QWidget::hideEvent(event);

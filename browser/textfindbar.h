@@ -16,10 +16,10 @@ namespace browser {
 // The bar below the text pane that finds (and, with its second row,
 // replaces) in the pane's text: the search text, the options
 // "Groß-/Kleinschreibung" and "Ganzes Wort", and the count "3 von 17".
-class FindBar final : public QWidget {
+class TextFindBar final : public QWidget {
     Q_OBJECT
 public:
-    explicit FindBar(QPlainTextEdit *editor);
+    explicit TextFindBar(QPlainTextEdit *editor);
 
     // Opens the bar with the selected text (a single line) as the search
     // text, with or without the replace row, the search text selected.
