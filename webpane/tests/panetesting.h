@@ -3,8 +3,12 @@
 // One page pane under test, web or light, asked alike: the contract,
 // printing and scene tests run their cases against both kinds from one table.
 
+#include "findbar.h"
+#include "litefinder.h"
 #include "litepageview.h"
 #include "litepane.h"
+#include "pagefinder.h"
+#include "panezoom.h"
 #include "pagetesting.h"
 #include "webpane.h"
 
@@ -14,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace panetesting {
 
@@ -21,31 +27,47 @@ enum class PaneKind { Web, Lite };
 
 class TestedPane final {
 public:
-    explicit TestedPane(PaneKind kind, QSize size = QSize(400, 300))
+    // A pane of its own window (shown at `size`), or inside `window`, which
+    // places and shows it.
+    explicit TestedPane(PaneKind kind, QSize size = QSize(400, 300), QWidget *window = nullptr)
     {
         if (kind == PaneKind::Web)
-            m_web = new webpane::WebPane;
+            m_web = new webpane::WebPane(window);
         else
-            m_lite = new webpane::LitePane;
+            m_lite = new webpane::LitePane(window);
+        if (window)
+            return;
         widget()->resize(size);
         widget()->show();
     }
+    TestedPane(PaneKind kind, QWidget *window) : TestedPane(kind, QSize(), window) {}
     ~TestedPane() { delete widget(); }
     TestedPane(const TestedPane &) = delete;
     TestedPane &operator=(const TestedPane &) = delete;
 
-    webpane::PagePane &pane() { return m_web ? static_cast<webpane::PagePane &>(*m_web) : *m_lite; }
-    QWidget *widget() const { return m_web ? static_cast<QWidget *>(m_web) : m_lite; }
+    webpane::FramedPane &pane() const { return m_web ? static_cast<webpane::FramedPane &>(*m_web) : *m_lite; }
+    QWidget *widget() const { return &pane(); }
     webpane::WebPane *web() const { return m_web; }
     webpane::LitePane *lite() const { return m_lite; }
+    // The widget that shows the page and takes the focus in it.
+    QWidget *pageView() const { return m_web ? static_cast<QWidget *>(m_web->view()) : m_lite->view(); }
+    // The widget under the mouse over the page.
+    QWidget *pageArea() const { return m_web ? m_web->view()->focusProxy() : m_lite->view()->viewport(); }
 
-    QUrl url() const { return m_web ? m_web->url() : m_lite->url(); }
-    QString title() const { return m_web ? m_web->title() : m_lite->title(); }
-    QString message() const { return m_web ? m_web->message() : m_lite->message(); }
+    QUrl url() const { return pane().url(); }
+    QString title() const { return pane().title(); }
+    QString message() const { return pane().message(); }
     int historyCount() const { return m_web ? m_web->history()->count() : m_lite->historyCount(); }
-    bool isPrinting() const { return m_web ? m_web->isPrinting() : m_lite->isPrinting(); }
-    scene::SceneViewer *sceneViewer() const { return m_web ? m_web->sceneViewer() : m_lite->sceneViewer(); }
-    bool isShowingScene() const { return m_web ? m_web->isShowingScene() : m_lite->isShowingScene(); }
+    bool isPrinting() const { return pane().isPrinting(); }
+    scene::SceneViewer *sceneViewer() const { return pane().sceneViewer(); }
+    bool isShowingScene() const { return pane().isShowingScene(); }
+    // The find's answer: the current match (from 1) and the count.
+    int currentMatch() const { return m_web ? m_web->finder().currentMatch() : m_lite->finder().currentMatch(); }
+    int matchCount() const { return m_web ? m_web->finder().matchCount() : m_lite->finder().matchCount(); }
+    webpane::FindBar *findBar() const { return widget()->findChild<webpane::FindBar *>("findBar"); }
+    // The zoom the pane holds and the one the page is drawn at.
+    double zoom() const { return m_web ? m_web->zoom().factor() : m_lite->zoom().factor(); }
+    double drawnZoom() const { return m_web ? m_web->page()->zoomFactor() : m_lite->view()->scale(); }
     // How far the page is scrolled down, in the pane's pixels.
     double scrollY() const
     {
@@ -62,7 +84,7 @@ public:
     {
         QSignalSpy loaded(widget(), SIGNAL(loadFinished(bool)));
         pane().navigate(pathText);
-        return loaded.wait(15000) && loaded.first().first().toBool();
+        return loaded.wait(15000) && loaded.last().first().toBool();
     }
 
     // Follows the first link whose text starts with `caption` as the reader

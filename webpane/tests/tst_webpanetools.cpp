@@ -1,12 +1,4 @@
-#include "findbar.h"
-#include "litefinder.h"
-#include "litepageview.h"
-#include "litepane.h"
-#include "panezoom.h"
-#include "pagefinder.h"
-#include "pagetesting.h"
-#include "panezoom.h"
-#include "webpane.h"
+#include "panetesting.h"
 #include "zoomsteps.h"
 
 #include <QApplication>
@@ -22,50 +14,8 @@ using namespace pagetesting;
 using webpane::LitePane;
 using webpane::WebPane;
 
-namespace {
-
-enum class PaneKind { Web, Lite };
-
-// One pane under test inside a window, asked alike whichever kind it is.
-class PaneUnderTest {
-public:
-    PaneUnderTest(PaneKind kind, QWidget *window)
-    {
-        if (kind == PaneKind::Web)
-            m_web = new WebPane(window);
-        else
-            m_lite = new LitePane(window);
-    }
-
-    webpane::PagePane &pane() { return m_web ? static_cast<webpane::PagePane &>(*m_web) : *m_lite; }
-    QWidget *widget() const { return m_web ? static_cast<QWidget *>(m_web) : m_lite; }
-    // The widget that shows the page and takes the focus in it.
-    QWidget *pageView() const { return m_web ? static_cast<QWidget *>(m_web->view()) : m_lite->view(); }
-    // The widget under the mouse over the page.
-    QWidget *pageArea() const { return m_web ? m_web->view()->focusProxy() : m_lite->view()->viewport(); }
-    QUrl url() const { return m_web ? m_web->url() : m_lite->url(); }
-    int currentMatch() const { return m_web ? m_web->finder().currentMatch() : m_lite->finder().currentMatch(); }
-    int matchCount() const { return m_web ? m_web->finder().matchCount() : m_lite->finder().matchCount(); }
-    webpane::FindBar *findBar() const { return widget()->findChild<webpane::FindBar *>("findBar"); }
-    // The zoom the pane holds and the one the page is drawn at.
-    double zoom() const { return m_web ? m_web->zoom().factor() : m_lite->zoom().factor(); }
-    double drawnZoom() const { return m_web ? m_web->page()->zoomFactor() : m_lite->view()->scale(); }
-
-    bool loadAndWait(const QString &pathText)
-    {
-        QSignalSpy loaded(widget(), SIGNAL(loadFinished(bool)));
-        pane().navigate(pathText);
-        return loaded.wait(15000) && loaded.last().value(0).toBool();
-    }
-
-private:
-    WebPane *m_web = nullptr;
-    LitePane *m_lite = nullptr;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(PaneKind)
+using panetesting::PaneKind;
+using PaneUnderTest = panetesting::TestedPane;
 
 // The pane's own tools on both panes: the find bar and its keys, the
 // highlight a search hit asks for, the zoom and its keys and wheel, and the
@@ -79,24 +29,23 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
-    void findBarCountsAndWalksTheMatches_data() { bothPanes(); }
+    void findBarCountsAndWalksTheMatches_data() { panetesting::addPaneKinds(); }
     void findBarCountsAndWalksTheMatches();
-    void findBarSaysWhenNothingIsFound_data() { bothPanes(); }
+    void findBarSaysWhenNothingIsFound_data() { panetesting::addPaneKinds(); }
     void findBarSaysWhenNothingIsFound();
-    void keysBelongToThePaneOnly_data() { bothPanes(); }
+    void keysBelongToThePaneOnly_data() { panetesting::addPaneKinds(); }
     void keysBelongToThePaneOnly();
     void highlightWaitsForThePage_data();
     void highlightWaitsForThePage();
     void zoomStepsStayInRange();
     void wheelTurnsMakeZoomSteps_data();
     void wheelTurnsMakeZoomSteps();
-    void zoomKeysAndWheelZoomAndTheZoomStays_data() { bothPanes(); }
+    void zoomKeysAndWheelZoomAndTheZoomStays_data() { panetesting::addPaneKinds(); }
     void zoomKeysAndWheelZoomAndTheZoomStays();
-    void altArrowsWalkTheHistory_data() { bothPanes(); }
+    void altArrowsWalkTheHistory_data() { panetesting::addPaneKinds(); }
     void altArrowsWalkTheHistory();
 
 private:
-    static void bothPanes();
     QString page(const QString &name) const { return m_dir.filePath(name); }
     PaneUnderTest &makePane();
     void press(QKeyCombination keys);
@@ -106,13 +55,6 @@ private:
     QLineEdit *m_outside = nullptr;
     std::unique_ptr<PaneUnderTest> m_subject;
 };
-
-void TestWebPaneTools::bothPanes()
-{
-    QTest::addColumn<PaneKind>("kind");
-    QTest::newRow("web") << PaneKind::Web;
-    QTest::newRow("lite") << PaneKind::Lite;
-}
 
 void TestWebPaneTools::initTestCase()
 {
