@@ -243,11 +243,6 @@ void TextFindBar::showCount()
     m_count->setText(matchCountText(current, m_matches.size(), !m_findText->text().isEmpty()));
 }
 
-QString TextFindBar::countText() const
-{
-    return m_count->text();
-}
-
 // Enter finds on, Shift+Enter back; keys the fields leave alone stay in the
 // bar instead of moving the text pane's cursor beneath.
 void TextFindBar::keyPressEvent(QKeyEvent *event)

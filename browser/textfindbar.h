@@ -30,7 +30,6 @@ public:
     void replaceCurrent();
     void replaceAll();
 
-    QString countText() const;
 
 Q_SIGNALS:
     void closeRequested();

@@ -82,11 +82,6 @@ void FindBar::showMatches(int current, int count)
         m_matches->setText(QStringLiteral("%1 von %2").arg(current).arg(count));
 }
 
-QString FindBar::matchesText() const
-{
-    return m_matches->text();
-}
-
 // Enter finds the next match, Shift+Enter the previous one.
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {

@@ -25,7 +25,6 @@ public:
     // The answer to the latest search: the current match (counted from 1)
     // and the number of matches.
     void showMatches(int current, int count);
-    QString matchesText() const;
 
 Q_SIGNALS:
     void findRequested(const QString &text, bool backward);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,8 @@ public:
     QWidget *picture1() const { return control<QWidget>("Picture1"); }
     QWidget *surface() const { return form.centralWidget(); }
     QAction *action(const char *name) const { return control<QAction>(name); }
+    // The Refresh button: writes the text and shows the page anew.
+    void clickRefresh() const { control<QPushButton>("Command3")->click(); }
 
     // Waits until the pane has loaded a page and returns its URL.
     bool waitForLoad(int timeoutMs = 15000)

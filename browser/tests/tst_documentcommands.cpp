@@ -43,11 +43,6 @@ void typeInto(QPlainTextEdit *pane, const QString &text)
 // The scene a newcomer types the name of while a page is open.
 const QByteArray cone = "#VRML V2.0 utf8\nShape { geometry Cone { } }\n";
 
-void clickRefresh(Window &window)
-{
-    window.control<QPushButton>("Command3")->click();
-}
-
 // Runs `check` on the file dialog as soon as it is open, then cancels it.
 void inspectFileDialog(const std::function<void(QFileDialog *)> &check)
 {
@@ -135,7 +130,7 @@ void TestDocumentCommands::refreshShowsEditedSceneFromSameAngle()
     QTextCursor colour = window.textPane()->document()->find(QStringLiteral("diffuseColor 1 0 0"));
     QVERIFY(!colour.isNull());
     colour.insertText(QStringLiteral("diffuseColor 0 1 0")); // an edit, as typing makes one
-    clickRefresh(window);
+    window.clickRefresh();
     QTRY_VERIFY_WITH_TIMEOUT(centre().green() > 150 && centre().red() < 60, 15000);
     QVERIFY(readBytes(dir.filePath("kegel.wrl")).contains("diffuseColor 0 1 0"));
     const QImage turned = viewer->picture(QSize(80, 60));
@@ -211,7 +206,7 @@ void TestDocumentCommands::refreshWritesToTheNameInTheBox()
     window.text1()->setText(dir.filePath("b.htm"));
     typeInto(window.textPane(), QStringLiteral("\n<p>B</p>"));
     QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("b.htm")), QByteArray("<p>A</p>\n<p>B</p>\n"));
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("<p>A</p>\n"));
     QVERIFY(loaded.wait(15000));
@@ -248,7 +243,7 @@ void TestDocumentCommands::anotherExistingFileIsAskedAbout()
     window.text1()->setText(dir.filePath("Kegel.wrl"));
     window.dialogs->yes = yes;
     if (command == u"Refresh")
-        clickRefresh(window);
+        window.clickRefresh();
     else
         window.action("Speichern")->trigger();
     QCOMPARE(window.dialogs->asked,
@@ -261,7 +256,7 @@ void TestDocumentCommands::anotherExistingFileIsAskedAbout()
     // The file just written (or a new name) is the document now: no question.
     window.dialogs->asked.clear();
     window.text1()->setText(dir.filePath(yes ? "Kegel.wrl" : "neu.wrl"));
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(window.dialogs->asked, QStringList());
     QVERIFY(QFileInfo::exists(dir.filePath(yes ? "Kegel.wrl" : "neu.wrl")));
 }
@@ -375,9 +370,9 @@ void TestDocumentCommands::saveKeepsEveryByte()
     window.dialogs->openName = path;
     window.action("Öffnen")->trigger();
     QCOMPARE(window.text1()->text(), path);
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(path), bytes);
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(path), bytes);
 }
 
@@ -409,7 +404,7 @@ void TestDocumentCommands::failedSaveKeepsTheOldFileAndStillReloads()
     for (int i = 0; i < names.size(); ++i) {
         window.text1()->setText(names[i]);
         QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
-        clickRefresh(window);
+        window.clickRefresh();
         QVERIFY(loaded.wait(15000));
         QVERIFY(window.textPane()->document()->isModified()); // still unsaved
         const QString shown = names[i].isEmpty() ? QStringLiteral("ohne Namen") : names[i];
@@ -435,7 +430,7 @@ void TestDocumentCommands::refreshKeepsTheReadersPlace()
     QTRY_COMPARE(window.pane->page()->scrollPosition().y(), 3000.0);
 
     typeInto(window.textPane(), QStringLiteral("<!-- bearbeitet -->"));
-    clickRefresh(window);
+    window.clickRefresh();
     QVERIFY(window.waitForLoad());
     QTRY_COMPARE(window.pane->page()->scrollPosition().y(), 3000.0);
     QVERIFY(readBytes(dir.filePath("lang.htm")).endsWith("<!-- bearbeitet -->\n"));

@@ -29,11 +29,6 @@ namespace {
 const QString changedOutside =
     QStringLiteral("Die Datei wurde außerhalb von blickel geändert. Neu laden und die eigenen Änderungen verwerfen?");
 
-void clickRefresh(Window &window)
-{
-    window.control<QPushButton>("Command3")->click();
-}
-
 void typeAtEnd(Window &window, const QString &text)
 {
     window.textPane()->moveCursor(QTextCursor::End);
@@ -171,7 +166,7 @@ void TestFileSafety::failedSaveSaysWhy()
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     window.text1()->setText(dir.filePath(target));
     typeAtEnd(window, QStringLiteral("<p>x</p>"));
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(window.dialogs->told,
              QStringList(QStringLiteral("Die Datei %1 konnte nicht gespeichert werden: %2.")
                              .arg(dir.filePath(target), reason)));
@@ -224,7 +219,7 @@ void TestFileSafety::uneditedFileGoesBackByteForByte()
     window.dialogs->openName = dir.filePath("a.htm");
     window.action("Öffnen")->trigger();
     QVERIFY(!window.textPane()->document()->isModified());
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("a.htm")).toHex(' '), bytes.toHex(' '));
     window.dialogs->saveName = dir.filePath("b.htm");
     window.action("SpeichernUnter")->trigger();
@@ -234,7 +229,7 @@ void TestFileSafety::uneditedFileGoesBackByteForByte()
     typeAtEnd(window, QStringLiteral("x"));
     window.textPane()->undo();
     QVERIFY(!window.textPane()->document()->isModified());
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("b.htm")).toHex(' '), bytes.toHex(' '));
 }
 
@@ -244,7 +239,7 @@ void TestFileSafety::editedTextKeepsTheDominantLineEnds()
     QVERIFY(writeBytes(dir.filePath("a.htm"), "a\r\nb\nc\r\n"));
     Window window(QStringLiteral("a.htm"));
     typeAtEnd(window, QStringLiteral("\nd"));
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
 }
 
@@ -255,7 +250,7 @@ void TestFileSafety::undoSurvivesSaving()
     QVERIFY(writeBytes(dir.filePath("b.htm"), "<p>b</p>\n"));
     Window window(QStringLiteral("a.htm"));
     typeAtEnd(window, QStringLiteral("X"));
-    clickRefresh(window);
+    window.clickRefresh();
     window.action("Speichern")->trigger();
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("<p>a</p>X\n"));
     QTest::keyClick(window.textPane(), Qt::Key_Z, Qt::ControlModifier);
@@ -322,13 +317,13 @@ void TestFileSafety::whatWasNotReadIsNotWrittenBack()
     }
     const qsizetype toldAtOpen = window.dialogs->told.size();
     QCOMPARE(window.textPane()->toPlainText(), QString());
-    clickRefresh(window);
+    window.clickRefresh();
     window.action("Speichern")->trigger();
     QCOMPARE(fileState(path), before);
     QCOMPARE(window.dialogs->told.size(), toldAtOpen);
 
     typeAtEnd(window, QStringLiteral("<p>neu</p>"));
-    clickRefresh(window);
+    window.clickRefresh();
     if (editedIsSaved) {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(readBytes(path), QByteArray("<p>neu</p>\r\n"));
@@ -355,7 +350,7 @@ void TestFileSafety::nameThatIsNoTextKeepsItsBytes()
     Window window(QString::fromLocal8Bit(native), native);
     QCOMPARE(window.textPane()->toPlainText(), QStringLiteral("<p>alt</p>"));
     typeAtEnd(window, QStringLiteral("X"));
-    clickRefresh(window);
+    window.clickRefresh();
     QVERIFY(window.dialogs->told.isEmpty());
     // One file still, and no second one under a name made up of the text.
     QCOMPARE(nativeEntries(dir.path()), QByteArrayList{native});
@@ -383,7 +378,7 @@ void TestFileSafety::hashInANameIsPartOfIt()
 
     window.text1()->setText(dir.filePath("b#2.htm"));
     typeAtEnd(window, QStringLiteral("<p>zwei</p>"));
-    clickRefresh(window);
+    window.clickRefresh();
     QVERIFY(readBytes(dir.filePath("b#2.htm")).startsWith("<p>eins</p><p>zwei</p>"));
 
     window.dialogs->openName = dir.filePath("a#1.htm");
@@ -518,7 +513,7 @@ void TestFileSafety::ownSavesAreNoOutsideChange()
     Window window(QStringLiteral("a.htm"));
     for (int i = 0; i < 3; ++i) {
         typeAtEnd(window, QStringLiteral("x"));
-        clickRefresh(window);
+        window.clickRefresh();
         typeAtEnd(window, QStringLiteral("y")); // edited again while the events come in
         QTest::qWait(300);
     }
@@ -537,7 +532,7 @@ void TestFileSafety::saveOverAnOutsideChangeAsksFirst()
     QVERIFY(writeBytes(dir.filePath("a.htm"), "<p>von draußen</p>\n"));
     QTRY_COMPARE_WITH_TIMEOUT(window.dialogs->asked.size(), 1, 1000); // not reloaded
 
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(window.dialogs->asked.size(), 2);
     QVERIFY(window.dialogs->asked.last().startsWith(
         QStringLiteral("Die Datei %1 wurde außerhalb von blickel geändert").arg(dir.filePath("a.htm"))));
@@ -545,7 +540,7 @@ void TestFileSafety::saveOverAnOutsideChangeAsksFirst()
     QVERIFY(window.textPane()->document()->isModified());
 
     window.dialogs->yes = true;
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("<p>a</p>meins\n"));
 }
 
@@ -561,7 +556,7 @@ void TestFileSafety::deletedFileIsToldOnceAndSavedAgain()
                  .arg(dir.filePath("a.htm")));
     QTest::qWait(200);
     QCOMPARE(window.dialogs->told.size(), 1);
-    clickRefresh(window);
+    window.clickRefresh();
     QCOMPARE(readBytes(dir.filePath("a.htm")), QByteArray("<p>a</p>\r\n<p>b</p>\n"));
 }
 

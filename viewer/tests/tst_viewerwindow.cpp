@@ -112,10 +112,7 @@ void TestViewerWindow::controlSettings()
     QVERIFY(!ok->autoDefault());
 
     auto *tabs = f.control<QTabWidget>("SSTab1");
-    QCOMPARE(tabs->count(), 3); // the full-text search's tab "Suche" after the two
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Struktur"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("Index"));
-    QCOMPARE(tabs->currentIndex(), 0);
+    // The tabs themselves (Struktur, Index, Suche) are the search's test's.
     QCOMPARE(tabs->tabPosition(), QTabWidget::North);
     QVERIFY(tabs->tabBar()->font().bold());
     QVERIFY(f.control<QTreeWidget>("TreeView1")->font().bold());

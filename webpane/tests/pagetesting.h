@@ -4,12 +4,21 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 
 namespace pagetesting {
+
+// What the find bar says of the matches ("2 von 3", "Keine Treffer"), as
+// the reader sees it.
+inline QString matchesShown(const QWidget *findBar)
+{
+    const auto *label = findBar ? findBar->findChild<QLabel *>(QStringLiteral("findMatches")) : nullptr;
+    return label ? label->text() : QString();
+}
 
 // Runs a script in the page and returns its result (invalid after timeout).
 inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)

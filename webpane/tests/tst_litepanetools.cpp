@@ -201,7 +201,7 @@ void TestLitePaneTools::phraseAcrossInlineElementsIsOneMatch()
 {
     QVERIFY(loadAndWait(page("wurzel.htm")));
     findInBar("Quadratwurzel aus");
-    QTRY_COMPARE(m_pane->finder().bar()->matchesText(), "1 von 1");
+    QTRY_COMPARE(matchesShown(m_pane->finder().bar()), "1 von 1");
     const webpane::RunMatch match = view()->findHighlights().at(0);
     QCOMPARE(webpane::matchBoxes(view()->textRuns(), match).size(), 5); // Qua, drat, wurzel, blank, aus
 }

@@ -118,17 +118,17 @@ void TestWebPaneTools::findBarCountsAndWalksTheMatches()
     auto *text = bar->findChild<QLineEdit *>("findText");
     QCOMPARE(QApplication::focusWidget(), text);
     QTest::keyClicks(text, "heron");
-    QTRY_COMPARE(bar->matchesText(), "1 von 3");
+    QTRY_COMPARE(matchesShown(bar), "1 von 3");
     press(Qt::Key_F3);
-    QTRY_COMPARE(bar->matchesText(), "2 von 3");
+    QTRY_COMPARE(matchesShown(bar), "2 von 3");
     press(Qt::Key_Return);
-    QTRY_COMPARE(bar->matchesText(), "3 von 3");
+    QTRY_COMPARE(matchesShown(bar), "3 von 3");
     press(Qt::Key_F3);
-    QTRY_COMPARE(bar->matchesText(), "1 von 3");
+    QTRY_COMPARE(matchesShown(bar), "1 von 3");
     press(Qt::SHIFT | Qt::Key_F3);
-    QTRY_COMPARE(bar->matchesText(), "3 von 3");
+    QTRY_COMPARE(matchesShown(bar), "3 von 3");
     press(Qt::SHIFT | Qt::Key_Return);
-    QTRY_COMPARE(bar->matchesText(), "2 von 3");
+    QTRY_COMPARE(matchesShown(bar), "2 von 3");
     press(Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     // Closed, the bar keeps its text: F3 in the page goes on with it.
@@ -145,7 +145,7 @@ void TestWebPaneTools::findBarSaysWhenNothingIsFound()
     press(Qt::CTRL | Qt::Key_F);
     webpane::FindBar *bar = p.findBar();
     QTest::keyClicks(bar->findChild<QLineEdit *>("findText"), "Zylinder");
-    QTRY_COMPARE(bar->matchesText(), "Keine Treffer");
+    QTRY_COMPARE(matchesShown(bar), "Keine Treffer");
 }
 
 void TestWebPaneTools::keysBelongToThePaneOnly()
