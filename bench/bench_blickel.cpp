@@ -255,7 +255,7 @@ void oneLongLine(Window &window, const WorkingDirectory &dir)
 
 int main(int argc, char **argv)
 {
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     WorkingDirectory dir;
     Window window;

@@ -249,7 +249,7 @@ int main(int argc, char **argv)
 {
     if (argc != 5)
         return usage();
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.at(1) == u"side-by-side")

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     webpane::installGermanTranslations(app);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;

@@ -54,7 +54,7 @@ bool mayStartAsThisUser(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(browser::browserIcon());

@@ -16,7 +16,7 @@ namespace viewer {
 
 int runViewer(const ViewerProfile &profile, int argc, char **argv)
 {
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     webpane::installGermanTranslations(app);
     QApplication::setWindowIcon(icons::closedBook());

@@ -71,7 +71,7 @@ bool isStartupNoise(const ConsoleMessage &message, bool openGlOff)
             || message.text.startsWith(u"No suitable graphics backend found"));
 }
 
-void prepareEngine()
+void prepareDrawing()
 {
     const Graphics graphics = graphicsFor({qgetenv(sceneGraphBackendVariable), qgetenv(x11OpenGlVariable)});
     setVariable(sceneGraphBackendVariable, graphics.sceneGraphBackend);

@@ -42,10 +42,11 @@ struct ConsoleMessage {
 // graphics backend.
 bool isStartupNoise(const ConsoleMessage &message, bool openGlOff);
 
-// Sets the web engine up for what the programs show, local documents, with
-// the drawing above, and keeps the start-up noise above off the terminal
+// Sets the programs' drawing up as above (the web engine's too, where a
+// program has one; the viewers have none, and start without a graphics
+// driver all the same), and keeps the start-up noise above off the terminal
 // unless KALKORA_DIAGNOSTICS asks for it; call it first thing in main(),
 // before the application object exists. The engine's sandbox stays as it is.
-void prepareEngine();
+void prepareDrawing();
 
 } // namespace webpane

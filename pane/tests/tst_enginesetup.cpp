@@ -20,7 +20,7 @@ public:
     {
         qunsetenv("QT_QUICK_BACKEND");
         qunsetenv("QT_XCB_GL_INTEGRATION");
-        webpane::prepareEngine();
+        webpane::prepareDrawing();
     }
 
 private Q_SLOTS:

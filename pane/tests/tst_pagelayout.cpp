@@ -138,7 +138,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    webpane::prepareEngine();
+    webpane::prepareDrawing();
     QApplication app(argc, argv);
     TestPageLayout test;
     return QTest::qExec(&test, argc, argv);

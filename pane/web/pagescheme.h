@@ -21,8 +21,8 @@ namespace webpane {
 QByteArray pageSchemeName();
 
 // Makes the scheme known to the engine; it must run before the application
-// object exists. prepareEngine() calls it, and it runs by itself as the
-// program is loaded; a second call does nothing.
+// object exists, and so runs by itself as the program is loaded; a second
+// call does nothing.
 void registerPageScheme();
 
 // The host that names a folder (given resolved, as requestpolicy's
