@@ -84,17 +84,16 @@ private:
     // grows by the distance, so that the content after it follows it down.
     int clearFloats(int x, int y, int max_width, bool second_pass)
     {
-        const int width = Element::render(x, y, max_width, second_pass);
         const litehtml::element::ptr box = this->parent();
         if (!box || this->get_display() != litehtml::display_table || this->get_float() != litehtml::float_none
             || this->get_element_position() > litehtml::element_position_relative)
-            return width;
+            return Element::render(x, y, max_width, second_pass);
         constexpr int unbounded = 1 << 24;
         int left = 0;
         int right = unbounded;
         box->get_line_left_right(y, unbounded, left, right);
         if (left <= 0 && right >= unbounded)
-            return width; // no floats beside it
+            return Element::render(x, y, max_width, second_pass); // no floats beside it
         Element::render(0, y, 1, second_pass);
         const int narrowest = this->width();
         if (narrowest <= max_width)

@@ -2,15 +2,15 @@
 
 #include "litelayout.h"
 #include "litepageview.h"
+#include "pagetesting.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <QWebEnginePage>
+#include <QTest>
 #include <QWebEngineScript>
 
 #include <el_text.h>
@@ -219,6 +219,12 @@ QString quoted(const Word &w)
     return QStringLiteral("„%1“").arg(w.text);
 }
 
+// The page's own scripts cannot change what these see.
+QVariant evaluateApart(QWebEnginePage *page, const QString &script)
+{
+    return pagetesting::evaluate(page, script, 20000, QWebEngineScript::ApplicationWorld);
+}
+
 } // namespace
 
 Layout readLite(const webpane::LitePageView &view)
@@ -232,51 +238,20 @@ Layout readLite(const webpane::LitePageView &view)
     return reader.layout;
 }
 
-// Whether the page has finished: its document complete, its pictures
-// decoded (a drawing's size comes with it).
-bool webPageComplete(QWebEnginePage *page)
-{
-    bool complete = false;
-    bool done = false;
-    page->runJavaScript(QStringLiteral("document.readyState === 'complete' && "
-                                       "Array.from(document.images).every(i => i.complete)"),
-                        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-                            complete = value.toBool();
-                            done = true;
-                        });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return complete;
-}
-
 Layout readWeb(QWebEnginePage *page, QString *error)
 {
+    // Read once the document is complete and its pictures are decoded (a
+    // drawing's size comes with it).
     QElapsedTimer settling;
     settling.start();
-    while (!webPageComplete(page) && settling.elapsed() < 10000) {
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QString answer;
-    bool done = false;
-    page->runJavaScript(QString::fromUtf8(webWalk), QWebEngineScript::ApplicationWorld,
-                        [&](const QVariant &value) {
-                            answer = value.toString();
-                            done = true;
-                        });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 20000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    while (!evaluateApart(page, QStringLiteral("document.readyState === 'complete' && "
+                                               "Array.from(document.images).every(i => i.complete)"))
+                .toBool()
+           && settling.elapsed() < 10000)
+        QTest::qWait(50);
+    const QVariant reply = evaluateApart(page, QString::fromUtf8(webWalk));
+    const bool done = reply.isValid();
+    const QString answer = reply.toString();
     const QJsonObject root = QJsonDocument::fromJson(answer.toUtf8()).object();
     if (root.isEmpty()) {
         if (error)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 namespace pagetesting {
 
@@ -20,12 +21,14 @@ inline QString matchesShown(const QWidget *findBar)
     return label ? label->text() : QString();
 }
 
-// Runs a script in the page and returns its result (invalid after timeout).
-inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)
+// Runs a script in the page (in the page's own world unless told another)
+// and returns its result (invalid after timeout).
+inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000,
+                         quint32 world = QWebEngineScript::MainWorld)
 {
     QVariant result;
     QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant &value) {
+    page->runJavaScript(script, world, [&](const QVariant &value) {
         result = value;
         loop.quit();
     });
