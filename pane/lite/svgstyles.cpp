@@ -41,29 +41,54 @@ bool parseSelector(const QString &text, Selector &selector)
     return true;
 }
 
-void parseRules(QString css, QList<Rule> &rules)
+void addRule(QStringView selectors, QStringView body, QList<Rule> &rules)
 {
-    static const QRegularExpression comments(QStringLiteral(R"(/\*.*?\*/)"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    css.remove(comments);
-    static const QRegularExpression block(QStringLiteral(R"(([^{}@]+)\{([^{}]*)\})"));
-    for (auto it = block.globalMatch(css); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QList<QPair<QString, QString>> declarations;
-        for (const QString &declaration : m.captured(2).split(u';', Qt::SkipEmptyParts)) {
-            const qsizetype colon = declaration.indexOf(u':');
-            if (colon <= 0)
-                continue;
-            const QString name = declaration.left(colon).trimmed().toLower();
-            QString value = declaration.mid(colon + 1).trimmed();
-            value.remove(QStringLiteral("!important"));
-            if (!name.isEmpty() && !value.trimmed().isEmpty())
-                declarations.append({name, value.trimmed()});
-        }
-        for (const QString &part : m.captured(1).split(u',')) {
-            Selector selector;
-            if (parseSelector(part, selector))
-                rules.append({selector, declarations, int(rules.size())});
+    QList<QPair<QString, QString>> declarations;
+    for (const QString &declaration : body.toString().split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        const QString name = declaration.left(colon).trimmed().toLower();
+        QString value = declaration.mid(colon + 1).trimmed();
+        value.remove(QStringLiteral("!important"));
+        if (!name.isEmpty() && !value.trimmed().isEmpty())
+            declarations.append({name, value.trimmed()});
+    }
+    for (const QString &part : selectors.toString().split(u',')) {
+        Selector selector;
+        if (parseSelector(part, selector))
+            rules.append({selector, declarations, int(rules.size())});
+    }
+}
+
+// The rules of a style sheet in one pass over it (a drawing is no trusted
+// file: no pattern that could take quadratic time on a long sheet). Comments
+// go; an at-rule's own head is passed over, the rules inside it count.
+void parseRules(const QString &sheet, QList<Rule> &rules)
+{
+    QString css;
+    css.reserve(sheet.size());
+    for (qsizetype at = 0; at < sheet.size();) {
+        const qsizetype comment = sheet.indexOf(QStringLiteral("/*"), at);
+        css += QStringView(sheet).mid(at, (comment < 0 ? sheet.size() : comment) - at);
+        if (comment < 0)
+            break;
+        const qsizetype end = sheet.indexOf(QStringLiteral("*/"), comment + 2);
+        at = end < 0 ? sheet.size() : end + 2;
+    }
+    qsizetype start = 0; // where the current selector begins
+    qsizetype open = -1; // the brace of the block being read, -1 outside one
+    QStringView selectors;
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        if (css[i] == u'{') {
+            selectors = QStringView(css).mid(start, i - start);
+            open = i;
+            start = i + 1;
+        } else if (css[i] == u'}') {
+            if (open >= 0 && !selectors.contains(u'@'))
+                addRule(selectors, QStringView(css).mid(open + 1, i - open - 1), rules);
+            open = -1;
+            start = i + 1;
         }
     }
 }
