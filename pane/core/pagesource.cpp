@@ -1,6 +1,7 @@
 #include "pagesource.h"
 
 #include "fileproblem.h"
+#include "pagemarkup.h"
 #include "requestpolicy.h"
 
 #include <QDir>
@@ -31,6 +32,12 @@ QByteArray browserCharset(const QString &declared)
     if (windows1252Aliases.contains(declared))
         return QByteArrayLiteral("windows-1252");
     return declared.toLatin1();
+}
+
+PageSource cannotShow(const QString &path, const QString &reason)
+{
+    return {QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: %2.")
+                           .arg(QDir::toNativeSeparators(path), reason)};
 }
 
 } // namespace
@@ -82,10 +89,7 @@ QByteArray undeclaredCharset(const QByteArray &bytes)
 PageSource readPage(const QString &path)
 {
     const LocalFile file = localFile(path);
-    const QString name = QDir::toNativeSeparators(path);
-    const auto failed = [&name](FileProblem problem) {
-        return PageSource{QString(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: %2.").arg(name, problemText(problem))};
-    };
+    const auto failed = [&path](FileProblem problem) { return cannotShow(path, problemText(problem)); };
     if (file.kind == FileKind::Missing)
         return failed(FileProblem::Missing);
     if (file.kind != FileKind::Regular)
@@ -98,6 +102,16 @@ PageSource readPage(const QString &path)
         return failed(denied ? FileProblem::AccessDenied : FileProblem::Other);
     }
     return {decodePage(in.readAll()), QString()};
+}
+
+PageSource readPageForLayout(const QString &path)
+{
+    PageSource source = readPage(path);
+    if (source.error.isEmpty()) {
+        if (const QString problem = pageMarkupProblem(source.text); !problem.isEmpty())
+            return cannotShow(path, problem);
+    }
+    return source;
 }
 
 QByteArray readResource(const QString &documentFolder, const QString &path)

@@ -31,6 +31,11 @@ struct PageSource {
 // refused with the pane's usual message.
 PageSource readPage(const QString &path);
 
+// Reads a page the light pane lays out: as readPage, and refused with the
+// same kind of message when litehtml's parser could not read it within
+// bounds (see PageMarkup).
+PageSource readPageForLayout(const QString &path);
+
 // Reads a file a page draws from (a stylesheet, an image): a regular local
 // file that is not hidden below the page's folder; empty otherwise.
 QByteArray readResource(const QString &documentFolder, const QString &path);

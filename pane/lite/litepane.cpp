@@ -144,7 +144,7 @@ void LitePane::showEntry(const Entry &entry, bool reread)
     }
     scenes().leave();
     if (reread) {
-        const PageSource source = readPage(entry.url.toLocalFile());
+        const PageSource source = readPageForLayout(entry.url.toLocalFile());
         if (!source.error.isEmpty()) {
             m_shownDocument.clear();
             showMessage(source.error);

@@ -1,7 +1,5 @@
-#include "litecontainer.h"
 #include "litepageview.h"
 #include "litepane.h"
-#include "litestyle.h"
 #include "pagesource.h"
 #include "pagetesting.h"
 
@@ -9,8 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,10 +41,12 @@ private Q_SLOTS:
 
     void decodesPagesAsBrowsersDo_data();
     void decodesPagesAsBrowsersDo();
-    void adaptsCssLitehtmlLacks_data();
-    void adaptsCssLitehtmlLacks();
-    void mapsCssFontsAndBorders_data();
-    void mapsCssFontsAndBorders();
+    void drawsCssLitehtmlLacks_data();
+    void drawsCssLitehtmlLacks();
+    void drawsFontsAsStyled_data();
+    void drawsFontsAsStyled();
+    void drawsBorderStyles_data();
+    void drawsBorderStyles();
 
     void drawsBorderWhereCssPutsIt();
     void roundsBracketBorders();
@@ -62,7 +64,8 @@ private Q_SLOTS:
     void stylesheetsComeFromVisibleRegularFilesOnly_data();
     void stylesheetsComeFromVisibleRegularFilesOnly();
 
-    void missingFileIsNamedInThePane();
+    void pagesItCannotShowAreNamedInThePane_data();
+    void pagesItCannotShowAreNamedInThePane();
     void lastOfSeveralNavigationsIsShown();
     void anchorHoldsThroughResizeUntilReaderScrolls();
     void clickOnLinkNavigates();
@@ -177,37 +180,53 @@ void TestLitePane::decodesPagesAsBrowsersDo()
     QVERIFY(!decoded.startsWith(QChar(0xFEFF)));
 }
 
-void TestLitePane::adaptsCssLitehtmlLacks_data()
+// What litehtml cannot read itself (colour-scheme queries, flow-root,
+// viewport units) is laid out as a browser lays it out. Only the style
+// sheets change: text that looks like CSS stays as written.
+void TestLitePane::drawsCssLitehtmlLacks_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("css");
-    QTest::addColumn<QString>("adapted");
-    const QString darkQuery = "@media screen and (prefers-color-scheme: dark) { a { color: red } }";
-    QTest::newRow("dark desktop") << true << darkQuery << "@media screen and (min-width: 0px) { a { color: red } }";
-    QTest::newRow("light desktop") << false << darkQuery << "@media screen and (max-width: -1px) { a { color: red } }";
-    QTest::newRow("light query") << false << "@media (prefers-color-scheme:light){}" << "@media (min-width: 0px){}";
-    QTest::newRow("flow-root") << false << "section { display:flow-root; }" << "section { display: block; }";
-    QTest::newRow("viewport lengths") << false << "body { padding-bottom: 80vh; width: 50vw; margin: 1.5vh 2em }"
-                                      << "body { padding-bottom: 480px; width: 400px; margin: 9px 2em }";
-    QTest::newRow("other units stay") << false << "p { margin: 0.5em 2px; line-height: 1.5 }"
-                                      << "p { margin: 0.5em 2px; line-height: 1.5 }";
+    QTest::addColumn<QPointF>("at"); // the text's top left: a fraction of the viewport, plus the body's 8 px margin
+    const QString darkQuery = "@media screen and (prefers-color-scheme: dark) { p { margin-left: 50vw } }";
+    QTest::newRow("dark query, dark desktop") << true << darkQuery << QPointF(0.5, 0);
+    QTest::newRow("dark query, light desktop") << false << darkQuery << QPointF(0, 0);
+    QTest::newRow("light query, light desktop") << false << "@media (prefers-color-scheme:light){ p { margin-left: 50vw } }"
+                                                << QPointF(0.5, 0);
+    QTest::newRow("flow-root is a block") << false << "div { display:flow-root; margin-left: 25vw } p { margin: 0 }"
+                                          << QPointF(0.25, 0);
+    QTest::newRow("viewport lengths") << false << "div { padding: 50vh 0 0 25vw }" << QPointF(0.25, 0.5);
 }
 
-void TestLitePane::adaptsCssLitehtmlLacks()
+void TestLitePane::drawsCssLitehtmlLacks()
 {
     QFETCH(bool, dark);
     QFETCH(QString, css);
-    QFETCH(QString, adapted);
-    webpane::LiteContainer container;
-    container.setViewportSize(QSize(800, 600));
-    container.setDarkDesktop(dark);
-    QCOMPARE(container.adaptStyles(css), adapted);
-    // In a page, only the style elements change.
-    const QString text = "<p>80vh (prefers-color-scheme: dark)</p>";
-    QCOMPARE(container.adaptPageStyles("<style>" + css + "</style>" + text), "<style>" + adapted + "</style>" + text);
+    QFETCH(QPointF, at);
+    const QPalette light = QApplication::palette();
+    QPalette palette = light;
+    if (dark) {
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::WindowText, Qt::white);
+    }
+    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
+    QVERIFY(writeFile(page("css.htm"), QString("<html><head><style>body { margin: 8px } p { margin: 0 } " + css
+                                               + "</style></head><body><div><p>Wort 50vh (prefers-color-scheme: dark)</p>"
+                                                 "</div></body></html>").toUtf8()));
+    QVERIFY(loadAndWait(page("css.htm")));
+    const TextRun *word = run(QStringLiteral("Wort"));
+    QVERIFY(word);
+    const QSize viewport = m_pane->view()->viewport()->size();
+    QVERIFY(qAbs(word->box.left() - (8 + at.x() * viewport.width())) <= 1);
+    QVERIFY2(qAbs(word->box.top() - (8 + at.y() * viewport.height())) <= 2,
+             qPrintable(QStringLiteral("%1 in %2").arg(word->box.top()).arg(viewport.height())));
+    QVERIFY(run(QStringLiteral("(prefers-color-scheme:")));
 }
 
-void TestLitePane::mapsCssFontsAndBorders_data()
+// A font is drawn as the page styles it: its families in order (generic
+// names as Qt knows them, each once), size, weight, slant and lines.
+void TestLitePane::drawsFontsAsStyled_data()
 {
     QTest::addColumn<QString>("families");
     QTest::addColumn<QStringList>("expected");
@@ -217,28 +236,54 @@ void TestLitePane::mapsCssFontsAndBorders_data()
     QTest::newRow("repeats once") << "monospace, monospace" << QStringList{"monospace"};
 }
 
-void TestLitePane::mapsCssFontsAndBorders()
+void TestLitePane::drawsFontsAsStyled()
 {
-    using namespace webpane::litestyle;
     QFETCH(QString, families);
     QFETCH(QStringList, expected);
-    QCOMPARE(fontFamilies(families), expected);
+    QVERIFY(writeFile(page("schrift.htm"),
+                      QString("<html><body><p style=\"font-family: " + families.toHtmlEscaped()
+                              + "; font-size: 21px\"><span style=\"font-weight: bold; font-style: italic;"
+                              " text-decoration: underline line-through\">Fett</span> schlicht</p></body></html>").toUtf8()));
+    QVERIFY(loadAndWait(page("schrift.htm")));
+    const TextRun *styled = run(QStringLiteral("Fett"));
+    const TextRun *plain = run(QStringLiteral("schlicht"));
+    QVERIFY(styled && plain);
+    QCOMPARE(styled->font.families(), expected);
+    QCOMPARE(styled->font.pixelSize(), 21);
+    QCOMPARE(styled->font.weight(), QFont::Bold);
+    QVERIFY(styled->font.italic() && styled->font.underline() && styled->font.strikeOut());
+    QCOMPARE(plain->font.weight(), QFont::Normal);
+    QVERIFY(!plain->font.italic() && !plain->font.underline() && !plain->font.strikeOut());
+}
 
-    const QFont f = font(families, 21, 700, true, litehtml::font_decoration_underline | litehtml::font_decoration_linethrough);
-    QCOMPARE(f.families(), expected);
-    QCOMPARE(f.pixelSize(), 21);
-    QCOMPARE(f.weight(), QFont::Bold);
-    QVERIFY(f.italic());
-    QVERIFY(f.underline());
-    QVERIFY(f.strikeOut());
-    QVERIFY(!font(families, 12, 400, false, 0).underline());
+// Border styles as drawn along a 200 px top border: the share of it in the
+// border's colour.
+void TestLitePane::drawsBorderStyles_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("least");
+    QTest::addColumn<double>("most");
+    QTest::newRow("solid") << "solid" << 0.99 << 1.0;
+    QTest::newRow("dashed") << "dashed" << 0.3 << 0.8;
+    QTest::newRow("dotted") << "dotted" << 0.2 << 0.8;
+    QTest::newRow("none") << "none" << 0.0 << 0.0;
+    QTest::newRow("hidden") << "hidden" << 0.0 << 0.0;
+}
 
-    QCOMPARE(penStyle(litehtml::border_style_none), Qt::NoPen);
-    QCOMPARE(penStyle(litehtml::border_style_hidden), Qt::NoPen);
-    QCOMPARE(penStyle(litehtml::border_style_dashed), Qt::DashLine);
-    QCOMPARE(penStyle(litehtml::border_style_dotted), Qt::DotLine);
-    QCOMPARE(penStyle(litehtml::border_style_solid), Qt::SolidLine);
-    QCOMPARE(toColor(litehtml::web_color(10, 20, 30, 40)), QColor(10, 20, 30, 40));
+void TestLitePane::drawsBorderStyles()
+{
+    QFETCH(QString, style);
+    QFETCH(double, least);
+    QFETCH(double, most);
+    QVERIFY(writeFile(page("linie.htm"), QString("<html><body style=\"margin:0; padding:10px\"><div style=\"width:200px;"
+                                                 " height:20px; border-top:4px " + style + " rgb(0,0,255)\"></div></body></html>").toUtf8()));
+    QVERIFY(loadAndWait(page("linie.htm")));
+    const QImage image = shot();
+    int coloured = 0;
+    for (int x = 10; x < 210; ++x)
+        coloured += image.pixelColor(x, 11) == QColor(0, 0, 255);
+    const double share = coloured / 200.0;
+    QVERIFY2(share >= least && share <= most, qPrintable(QString::number(share)));
 }
 
 void TestLitePane::drawsBorderWhereCssPutsIt()
@@ -542,14 +587,57 @@ void TestLitePane::stylesheetsComeFromVisibleRegularFilesOnly()
     QCOMPARE(shot().pixelColor(200, 200) == QColor(0, 255, 0), applied);
 }
 
-void TestLitePane::missingFileIsNamedInThePane()
+// A page the pane cannot show says why, in the pane, naming the file. Pages
+// that would cost the HTML parser minutes and gigabytes (it copies all open
+// elements for every error) are refused before it sees them, however they
+// hide their depth; a deep page within bounds is shown.
+void TestLitePane::pagesItCannotShowAreNamedInThePane_data()
 {
+    QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+    QTest::addColumn<QString>("reason");   // empty: shown
+    const auto repeated = [](const char *piece, int times) { return QByteArray(piece).repeated(times); };
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("nicht gefunden");
+    QTest::newRow("unclosed divs") << repeated("<div>", 100000) << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("end tags of what is not open") << repeated("<b></i>", 50000)
+                                                  << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("self-closing HTML elements stay open") << repeated("<div/>", 50000)
+                                                          << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("inside an empty comment") << "<!-->" + repeated("<span>", 50000)
+                                             << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("unknown elements named like closing ones") << repeated("<p$>", 50000)
+                                                              << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("many errors deep down") << repeated("<div>", 900) + repeated("</x>", 200000)
+                                           << QStringLiteral("zu viele Fehler");
+    QTest::newRow("deep within bounds") << repeated("<div>", 900) + "innen" << QString();
+    QTest::newRow("a drawing's many closed shapes")
+        << "<svg width=\"10\" height=\"10\">" + repeated("<circle r=\"1\"/>", 20000) + "</svg><p>innen</p>" << QString();
+}
+
+void TestLitePane::pagesItCannotShowAreNamedInThePane()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = page(QStringLiteral("schwer.htm"));
+    QFile::remove(path);
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     QSignalSpy loaded(m_pane, &LitePane::loadFinished);
-    m_pane->navigate(page("fehlt.htm"));
-    QVERIFY(loaded.wait(5000));
+    QElapsedTimer clock;
+    clock.start();
+    m_pane->navigate(path);
+    QVERIFY(loaded.wait(10000));
+    qInfo("answered in %lld ms", clock.elapsed());
+    if (reason.isEmpty()) {
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QVERIFY(run(QStringLiteral("innen")));
+        return;
+    }
     QCOMPARE(loaded.first().first().toBool(), false);
-    QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(page("fehlt.htm"))));
-    QVERIFY(m_pane->message().contains(QStringLiteral("nicht gefunden")));
+    QVERIFY(m_pane->message().contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(m_pane->message().contains(reason), qPrintable(m_pane->message()));
 }
 
 // The anchor's heading stands at the top of the view (its margin above it

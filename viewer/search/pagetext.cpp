@@ -1,255 +1,163 @@
 #include "pagetext.h"
 
-#include <QHash>
-#include <QStringDecoder>
+#include "pagemarkup.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace viewer {
 
 namespace {
 
-bool isOneOf(QStringView name, std::initializer_list<QStringView> names)
+bool isOneOf(GumboTag tag, std::initializer_list<GumboTag> tags)
 {
-    for (QStringView candidate : names) {
-        if (name == candidate)
-            return true;
-    }
-    return false;
-}
-
-// Elements that never have content: no end tag to wait for.
-bool isVoid(QStringView name)
-{
-    return isOneOf(name, {u"br", u"img", u"hr", u"meta", u"link", u"input", u"wbr", u"source",
-                          u"area", u"col", u"embed", u"param", u"track", u"base"});
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 // Elements inside a line of text: their tags part no words.
-bool isInline(QStringView name)
+bool isInline(GumboTag tag)
 {
-    return isOneOf(name, {u"a", u"b", u"i", u"em", u"strong", u"span", u"sub", u"sup", u"code",
-                          u"small", u"var", u"abbr", u"kbd", u"u", u"mark", u"wbr", u"q", u"s",
-                          u"dfn", u"cite", u"samp", u"big", u"font", u"tt"});
+    return isOneOf(tag, {GUMBO_TAG_A, GUMBO_TAG_B, GUMBO_TAG_I, GUMBO_TAG_EM, GUMBO_TAG_STRONG,
+                         GUMBO_TAG_SPAN, GUMBO_TAG_SUB, GUMBO_TAG_SUP, GUMBO_TAG_CODE,
+                         GUMBO_TAG_SMALL, GUMBO_TAG_VAR, GUMBO_TAG_ABBR, GUMBO_TAG_KBD,
+                         GUMBO_TAG_U, GUMBO_TAG_MARK, GUMBO_TAG_WBR, GUMBO_TAG_Q, GUMBO_TAG_S,
+                         GUMBO_TAG_DFN, GUMBO_TAG_CITE, GUMBO_TAG_SAMP, GUMBO_TAG_BIG,
+                         GUMBO_TAG_FONT, GUMBO_TAG_TT});
 }
 
 // Elements whose content is no visible text of the page.
-bool isHidden(QStringView name)
+bool isHidden(const GumboElement &element)
 {
-    return isOneOf(name, {u"script", u"style", u"svg", u"math", u"template", u"noscript",
-                          u"object"});
+    return element.tag_namespace != GUMBO_NAMESPACE_HTML
+        || isOneOf(element.tag, {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_TEMPLATE,
+                                 GUMBO_TAG_NOSCRIPT, GUMBO_TAG_OBJECT});
 }
 
-// Elements that end an open one of the same name (a new paragraph or row
-// closes the one before).
-bool closesItsLike(QStringView name)
+int headingLevel(GumboTag tag)
 {
-    return isOneOf(name, {u"p", u"li", u"dt", u"dd", u"tr", u"td", u"th", u"option"});
+    static constexpr GumboTag headings[] = {GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3,
+                                            GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6};
+    const auto *at = std::find(std::begin(headings), std::end(headings), tag);
+    return at == std::end(headings) ? 0 : int(at - std::begin(headings)) + 1;
 }
 
-int headingLevel(QStringView name)
+const GumboVector &childrenOf(const GumboNode *node)
 {
-    if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6')
-        return name[1].unicode() - '0';
-    return 0;
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
 }
 
-const QHash<QString, QChar> &namedCharacters()
+QString idOf(const GumboElement &element)
 {
-    static const QHash<QString, QChar> table{
-        {QStringLiteral("amp"), u'&'},    {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},     {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''},  {QStringLiteral("nbsp"), u' '},
-        {QStringLiteral("auml"), u'ä'},   {QStringLiteral("ouml"), u'ö'},
-        {QStringLiteral("uuml"), u'ü'},   {QStringLiteral("Auml"), u'Ä'},
-        {QStringLiteral("Ouml"), u'Ö'},   {QStringLiteral("Uuml"), u'Ü'},
-        {QStringLiteral("szlig"), u'ß'},  {QStringLiteral("eacute"), u'é'},
-        {QStringLiteral("ndash"), u'–'},  {QStringLiteral("mdash"), u'—'},
-        {QStringLiteral("hellip"), u'…'}, {QStringLiteral("middot"), u'·'},
-        {QStringLiteral("bull"), u'•'},   {QStringLiteral("times"), u'×'},
-        {QStringLiteral("divide"), u'÷'}, {QStringLiteral("deg"), u'°'},
-        {QStringLiteral("sup2"), u'²'},   {QStringLiteral("sup3"), u'³'},
-        {QStringLiteral("minus"), u'−'},  {QStringLiteral("plusmn"), u'±'},
-        {QStringLiteral("le"), u'≤'},     {QStringLiteral("ge"), u'≥'},
-        {QStringLiteral("ne"), u'≠'},     {QStringLiteral("pi"), u'π'},
-        {QStringLiteral("euro"), u'€'},   {QStringLiteral("copy"), u'©'},
-        {QStringLiteral("laquo"), u'«'},  {QStringLiteral("raquo"), u'»'},
-        {QStringLiteral("bdquo"), u'„'},  {QStringLiteral("ldquo"), u'“'},
-        {QStringLiteral("rdquo"), u'”'},  {QStringLiteral("sbquo"), u'‚'},
-        {QStringLiteral("lsquo"), u'‘'},  {QStringLiteral("rsquo"), u'’'},
-        {QStringLiteral("frac12"), u'½'}, {QStringLiteral("sect"), u'§'},
-        {QStringLiteral("alpha"), u'α'},  {QStringLiteral("beta"), u'β'},
-        {QStringLiteral("gamma"), u'γ'},  {QStringLiteral("delta"), u'δ'},
-        {QStringLiteral("infin"), u'∞'},  {QStringLiteral("radic"), u'√'},
-    };
-    return table;
+    const GumboAttribute *id = gumbo_get_attribute(&element.attributes, "id");
+    return id ? QString::fromUtf8(id->value).trimmed() : QString();
 }
 
-// Reads one page from left to right, tag by tag.
+// The text as shown: a no-break space is a blank, a soft hyphen nothing.
+QString visibleText(const char *utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QChar(0xA0), u' ');
+    text.remove(QChar(0xAD));
+    return text;
+}
+
+// Walks the page's tree in document order, element by element, without
+// recursion (the tree may be as deep as PageMarkup allows).
 class PageReader final {
 public:
-    explicit PageReader(QStringView html)
-        : m_html(html)
+    PageText read(const GumboNode *document)
     {
         m_page.sections.push_back({});
-    }
-
-    PageText read()
-    {
-        while (m_pos < m_html.size()) {
-            if (m_html[m_pos] == u'<' && readMarkup())
+        m_open.push_back({document, 0, {}, 0});
+        while (!m_open.empty()) {
+            Open &top = m_open.back();
+            const GumboVector &children = childrenOf(top.node);
+            if (top.next >= children.length) {
+                leave(m_open.back());
+                m_open.pop_back();
                 continue;
-            readText();
+            }
+            visit(static_cast<const GumboNode *>(children.data[top.next++]));
         }
         finish();
         return std::move(m_page);
     }
 
 private:
-    struct OpenElement {
-        QString name;
+    struct Open {
+        const GumboNode *node;
+        unsigned next; // the child to visit next
         QString id;
-    };
-    struct Tag {
-        QString name;
-        QString id;
-        bool end = false;
-        bool selfClosing = false;
+        int headingLevel;
     };
 
-    // A tag, comment or declaration at m_pos; false when the "<" is text.
-    bool readMarkup()
+    void visit(const GumboNode *node)
     {
-        const QStringView rest = m_html.mid(m_pos);
-        if (rest.startsWith(u"<!--")) {
-            skipPast(u"-->");
-            return true;
-        }
-        if (rest.startsWith(u"<!") || rest.startsWith(u"<?")) {
-            skipPast(u">");
-            return true;
-        }
-        const qsizetype nameAt = rest.startsWith(u"</") ? 2 : 1;
-        if (rest.size() <= nameAt || !rest[nameAt].isLetter())
-            return false;
-        const Tag tag = readTag();
-        if (tag.end)
-            closeElement(tag.name);
-        else
-            openElement(tag);
-        return true;
-    }
-
-    Tag readTag()
-    {
-        Tag tag;
-        ++m_pos; // "<"
-        if (m_html[m_pos] == u'/') {
-            tag.end = true;
-            ++m_pos;
-        }
-        const qsizetype nameStart = m_pos;
-        while (m_pos < m_html.size() && !m_html[m_pos].isSpace() && m_html[m_pos] != u'>'
-               && m_html[m_pos] != u'/')
-            ++m_pos;
-        tag.name = m_html.mid(nameStart, m_pos - nameStart).toString().toLower();
-        readAttributes(tag);
-        return tag;
-    }
-
-    void readAttributes(Tag &tag)
-    {
-        while (m_pos < m_html.size()) {
-            const QChar c = m_html[m_pos];
-            if (c == u'>') {
-                ++m_pos;
-                return;
-            }
-            if (c == u'/' || c.isSpace()) {
-                tag.selfClosing = c == u'/';
-                ++m_pos;
-                continue;
-            }
-            tag.selfClosing = false;
-            const qsizetype nameStart = m_pos;
-            while (m_pos < m_html.size() && !m_html[m_pos].isSpace() && m_html[m_pos] != u'='
-                   && m_html[m_pos] != u'>')
-                ++m_pos;
-            const QString name = m_html.mid(nameStart, m_pos - nameStart).toString().toLower();
-            while (m_pos < m_html.size() && m_html[m_pos].isSpace())
-                ++m_pos;
-            QString value;
-            if (m_pos < m_html.size() && m_html[m_pos] == u'=') {
-                ++m_pos;
-                value = readAttributeValue();
-            }
-            if (name == u"id")
-                tag.id = value.trimmed();
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            currentText().append(visibleText(node->v.text.text));
+            return;
+        case GUMBO_NODE_ELEMENT:
+            enter(node);
+            return;
+        default:
+            return; // comments, and templates, whose content is not shown
         }
     }
 
-    QString readAttributeValue()
+    void enter(const GumboNode *node)
     {
-        while (m_pos < m_html.size() && m_html[m_pos].isSpace())
-            ++m_pos;
-        if (m_pos >= m_html.size())
-            return {};
-        const QChar quote = m_html[m_pos];
-        qsizetype start = m_pos;
-        qsizetype end;
-        if (quote == u'"' || quote == u'\'') {
-            start = m_pos + 1;
-            end = m_html.indexOf(quote, start);
-            if (end < 0)
-                end = m_html.size();
-            m_pos = std::min(end + 1, m_html.size());
-        } else {
-            while (m_pos < m_html.size() && !m_html[m_pos].isSpace() && m_html[m_pos] != u'>')
-                ++m_pos;
-            end = m_pos;
-        }
-        return decodeCharacters(m_html.mid(start, end - start));
-    }
-
-    void openElement(const Tag &tag)
-    {
-        if (tag.name == u"title") {
-            readTitle();
+        const GumboElement &element = node->v.element;
+        if (element.tag == GUMBO_TAG_TITLE && element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+            if (m_page.title.isEmpty())
+                m_page.title = textOf(node).simplified();
             return;
         }
-        if (isHidden(tag.name) && !tag.selfClosing) {
-            skipPastEndTag(tag.name);
+        if (isHidden(element))
             return;
-        }
-        if (!isInline(tag.name))
+        if (!isInline(element.tag))
             separateWords();
-        if (closesItsLike(tag.name) && !m_open.empty() && m_open.back().name == tag.name)
-            m_open.pop_back();
-        if (const int level = headingLevel(tag.name)) {
-            startSection(tag.id.isEmpty() ? enclosingId() : tag.id, true);
+        const QString id = idOf(element);
+        const int level = headingLevel(element.tag);
+        if (level) {
+            startSection(id.isEmpty() ? enclosingId() : id, true);
             m_headingLevel = level;
-        } else if (!tag.id.isEmpty()) {
-            startSection(tag.id, false);
+        } else if (!id.isEmpty()) {
+            startSection(id, false);
         }
-        if (!isVoid(tag.name) && !tag.selfClosing)
-            m_open.push_back({tag.name, tag.id});
+        m_open.push_back({node, 0, id, level});
     }
 
-    void closeElement(const QString &name)
+    void leave(const Open &open)
     {
-        if (!isInline(name))
+        if (open.node->type != GUMBO_NODE_ELEMENT)
+            return;
+        if (!isInline(open.node->v.element.tag))
             separateWords();
-        if (headingLevel(name) && m_headingLevel) {
+        if (open.headingLevel && m_headingLevel) {
             m_headingLevel = 0;
             PageSection &section = m_page.sections.back();
             section.heading = section.heading.simplified();
             if (m_firstHeading.isEmpty())
                 m_firstHeading = section.heading;
         }
-        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-            if (it->name == name) {
-                m_open.erase(std::prev(it.base()), m_open.end());
-                return;
-            }
+    }
+
+    // The text of a <title>, which holds nothing else.
+    static QString textOf(const GumboNode *node)
+    {
+        QString text;
+        const GumboVector &children = childrenOf(node);
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(children.data[i]);
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                text += visibleText(child->v.text.text);
         }
+        return text;
     }
 
     QString enclosingId() const
@@ -277,56 +185,17 @@ private:
         }
     }
 
-    void readTitle()
+    QString &currentText()
     {
-        const qsizetype end = findEndTag(u"title");
-        if (m_page.title.isEmpty())
-            m_page.title = decodeCharacters(m_html.mid(m_pos, end - m_pos)).simplified();
-        m_pos = end;
-        skipPast(u">");
-    }
-
-    void readText()
-    {
-        qsizetype end = m_html.indexOf(u'<', m_pos + 1);
-        if (end < 0)
-            end = m_html.size();
-        const QString text = decodeCharacters(m_html.mid(m_pos, end - m_pos));
-        m_pos = end;
         PageSection &section = m_page.sections.back();
-        (m_headingLevel ? section.heading : section.text).append(text);
+        return m_headingLevel ? section.heading : section.text;
     }
 
     void separateWords()
     {
-        PageSection &section = m_page.sections.back();
-        QString &target = m_headingLevel ? section.heading : section.text;
+        QString &target = currentText();
         if (!target.isEmpty() && !target.back().isSpace())
             target.append(u' ');
-    }
-
-    qsizetype findEndTag(QStringView name) const
-    {
-        qsizetype at = m_pos;
-        while ((at = m_html.indexOf(u"</", at)) >= 0) {
-            const QStringView after = m_html.mid(at + 2, name.size());
-            if (after.compare(name, Qt::CaseInsensitive) == 0)
-                return at;
-            at += 2;
-        }
-        return m_html.size();
-    }
-
-    void skipPastEndTag(QStringView name)
-    {
-        m_pos = findEndTag(name);
-        skipPast(u">");
-    }
-
-    void skipPast(QStringView marker)
-    {
-        const qsizetype at = m_html.indexOf(marker, m_pos);
-        m_pos = at < 0 ? m_html.size() : at + marker.size();
     }
 
     void finish()
@@ -343,46 +212,8 @@ private:
                        sections.end());
     }
 
-    static QString decodeCharacters(QStringView raw)
-    {
-        if (!raw.contains(u'&'))
-            return raw.toString();
-        QString text;
-        text.reserve(raw.size());
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const qsizetype semicolon = raw[i] == u'&' ? raw.indexOf(u';', i) : -1;
-            if (semicolon > i + 1 && semicolon - i <= 10) {
-                if (const char32_t c = characterReference(raw.mid(i + 1, semicolon - i - 1))) {
-                    if (c != 0xAD) // a soft hyphen is no visible character
-                        text.append(QStringView(QChar::fromUcs4(c)));
-                    i = semicolon;
-                    continue;
-                }
-            }
-            text.append(raw[i]);
-        }
-        return text;
-    }
-
-    static char32_t characterReference(QStringView name)
-    {
-        if (name.startsWith(u'#')) {
-            bool ok = false;
-            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
-            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-            if (!ok || code == 0 || code > 0x10FFFF)
-                return 0;
-            return code == 0xA0 ? U' ' : char32_t(code);
-        }
-        if (name == u"shy")
-            return 0xAD;
-        return namedCharacters().value(name.toString()).unicode();
-    }
-
-    QStringView m_html;
-    qsizetype m_pos = 0;
     PageText m_page;
-    std::vector<OpenElement> m_open;
+    std::vector<Open> m_open;
     int m_headingLevel = 0;
     QString m_firstHeading;
 };
@@ -391,7 +222,10 @@ private:
 
 PageText readPageText(QStringView html)
 {
-    return PageReader(html).read();
+    const webpane::PageMarkup markup(html);
+    if (!markup.document())
+        return {{}, {}, markup.problem()};
+    return PageReader().read(markup.document());
 }
 
 } // namespace viewer

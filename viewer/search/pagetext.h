@@ -20,13 +20,14 @@ struct PageSection {
 struct PageText {
     QString title; // the page's <title>, else its first heading
     std::vector<PageSection> sections;
+    QString problem; // why the page was not read (as in the pane), else empty
 };
 
-// Reads the visible text of an HTML page: no tags, comments, scripts,
-// styles or drawings; character references decoded. A new section begins at
-// every heading and every element with an id; its anchor is that id, or for
-// a heading without one the id of the nearest element around it. Tolerant of
-// pages that are not well-formed.
+// Reads the visible text of an HTML page from the tree the page pane draws
+// (webpane::PageMarkup): no tags, comments, scripts, styles or drawings. A
+// new section begins at every heading and every element with an id; its
+// anchor is that id, or for a heading without one the id of the nearest
+// element around it. A page the pane refuses is refused here too.
 PageText readPageText(QStringView html);
 
 } // namespace viewer

@@ -278,16 +278,19 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         for (const QString &name : names) {
             if (stopped())
                 break;
+            const auto failed = [&name](const QString &reason) {
+                FoldedPage page;
+                page.fileName = name;
+                page.problem = QStringLiteral("Die Seite „%1“ konnte nicht gelesen werden: %2").arg(name, reason);
+                return page;
+            };
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
-                FoldedPage failed;
-                failed.fileName = name;
-                failed.problem = QStringLiteral("Die Seite „%1“ konnte nicht gelesen werden: %2")
-                                     .arg(name, file.errorString());
-                queue.put(std::move(failed));
+                queue.put(failed(file.errorString()));
                 continue;
             }
-            queue.put(FoldedPage::of(name, readPageText(webpane::decodePage(file.readAll()))));
+            PageText text = readPageText(webpane::decodePage(file.readAll()));
+            queue.put(text.problem.isEmpty() ? FoldedPage::of(name, std::move(text)) : failed(text.problem));
         }
         queue.close();
     });

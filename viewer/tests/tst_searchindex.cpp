@@ -14,6 +14,9 @@ class TestSearchIndex final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void pageTextSplitsAtHeadingsAndIds();
+    void pageTextIsWhatThePaneDraws_data();
+    void pageTextIsWhatThePaneDraws();
+    void pagesThePaneRefusesAreReportedAndTheRestIndexed();
     void foldedSpanLeadsBackToTheOriginal();
     void searchTextKeepsPhrasesTogether();
     void findsAsPeopleType_data();
@@ -92,6 +95,58 @@ void TestSearchIndex::pageTextSplitsAtHeadingsAndIds()
                         "quadrat|Rechenregeln|Wurzeln multipliziert man & dividiert man einzeln.",
                         "nachtrag||Ein Nachtrag mit Anker.",
                     }));
+}
+
+// The search reads the tree the pane's parser builds: every named character,
+// and the page mended as the parser mends it.
+void TestSearchIndex::pageTextIsWhatThePaneDraws_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("named characters of formulas") << QStringLiteral("<p>a &sdot; b &rarr; c, &Delta;x &ne; 0&#x2009;m</p>")
+                                                  << QStringLiteral("a ⋅ b → c, Δx ≠ 0 m");
+    QTest::newRow("no-break space and soft hyphen") << QStringLiteral("<p>Hypo&shy;tenuse&nbsp;c</p>")
+                                                    << QStringLiteral("Hypotenuse c");
+    QTest::newRow("unclosed and misnested") << QStringLiteral("<p>eins<p>zwei <b>fett <i>kursiv</b> weiter</i>")
+                                            << QStringLiteral("eins zwei fett kursiv weiter");
+    QTest::newRow("text the parser moves out of a table")
+        << QStringLiteral("<table>vorab<tr><td>Zelle</td></tr></table>") << QStringLiteral("vorab Zelle");
+    QTest::newRow("nothing shown from scripts, templates, drawings")
+        << QStringLiteral("<p>sichtbar</p><template><p>Vorlage</p></template><noscript>ohne</noscript>"
+                          "<svg><text>Bild</text></svg><math><mi>x</mi></math><script>a < b</script>")
+        << QStringLiteral("sichtbar");
+}
+
+void TestSearchIndex::pageTextIsWhatThePaneDraws()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, text);
+    const PageText page = readPageText(QString(u"<html><head><title>T</title></head><body>" + body));
+    QVERIFY2(page.problem.isEmpty(), qPrintable(page.problem));
+    QCOMPARE(page.sections.size(), 1u);
+    QCOMPARE(page.sections.front().text, text);
+}
+
+// A page the pane refuses (one that would take its parser minutes) is
+// named in the report; the folder's other pages are found.
+void TestSearchIndex::pagesThePaneRefusesAreReportedAndTheRestIndexed()
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile page(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(bytes);
+    };
+    write("a-tief.htm", QByteArray("<div>").repeated(200000));
+    write("b-kreis.htm", "<html><head><title>Kreis</title></head><body><p>Umfang</p></body></html>");
+    viewer::SearchIndex index;
+    const viewer::IndexReport report = index.addFolder(dir.path());
+    QCOMPARE(report.pages, 1);
+    QCOMPARE(report.problems.size(), 1);
+    QVERIFY2(report.problems.front().contains(QStringLiteral("„a-tief.htm“"))
+                 && report.problems.front().contains(QStringLiteral("zu tief verschachtelt")),
+             qPrintable(report.problems.front()));
+    QCOMPARE(captions(index.search(QStringLiteral("Umfang"))).size(), 1);
 }
 
 void TestSearchIndex::foldedSpanLeadsBackToTheOriginal()
