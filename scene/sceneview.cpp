@@ -96,9 +96,28 @@ void SceneView::takeReading(const SceneReading &reading)
             m_camera = m_start;
     }
     showNotes(m_mesh ? reading.notes : QStringList());
+    describe();
     update();
     if (onRead)
         onRead(m_mesh ? QString() : QDir::toNativeSeparators(m_url.toLocalFile()) + u'\n' + reading.error);
+}
+
+// What a screen reader says of the scene: its file's name, and the views
+// it offers (the named viewpoints a link can open it at).
+void SceneView::describe()
+{
+    setAccessibleName(m_url.fileName());
+    QStringList views;
+    if (m_mesh) {
+        for (const Viewpoint &viewpoint : m_mesh->viewpoints) {
+            if (!viewpoint.name.isEmpty())
+                views << viewpoint.name;
+        }
+    }
+    QString description = m_mesh ? QStringLiteral("3D-Szene") : QStringLiteral("3D-Szene, nicht gelesen");
+    if (!views.isEmpty())
+        description += QStringLiteral("; Ansichten: ") + views.join(QStringLiteral(", "));
+    setAccessibleDescription(description);
 }
 
 void SceneView::showNotes(const QStringList &notes)

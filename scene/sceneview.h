@@ -48,6 +48,7 @@ protected:
 private:
     void read(bool keepCamera);
     void takeReading(const SceneReading &reading);
+    void describe();
     void showNotes(const QStringList &notes);
     void moveCamera(const Camera &camera);
     void orbit(float yaw, float pitch);

@@ -12,6 +12,7 @@
 #include "pagepane.h"
 #include "twips.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -101,8 +102,18 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QIcon &pictu
     button->setIcon(picture);
     button->setIconSize(QSize(buttonIconPixels, buttonIconPixels));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip); // a picture alone says nothing to a screen reader
     button->setAutoDefault(false);
     return button;
+}
+
+// Screen readers take a plain top-level widget for a filler; the viewer's
+// window is the program's frame, named by its caption.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("viewer::ViewerWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -113,6 +124,11 @@ ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane
     , m_opener(pane, profile.pageFolder)
     , WebBrowser1(&pane)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(profile.windowCaption.toString());
     setWindowIcon(icons::closedBook());
     resize(twips::toPixels(QSize(profile.clientWidth, profile.clientHeight)));

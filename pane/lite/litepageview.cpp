@@ -1,9 +1,11 @@
 #include "litepageview.h"
 
 #include "findhighlights.h"
+#include "liteaccessible.h"
 #include "litedefaults.h"
 #include "litelayout.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -29,6 +31,7 @@ bool isDarkDesktop()
 
 LitePageView::LitePageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    installLiteAccessibility();
     setObjectName(QStringLiteral("litePageView"));
     viewport()->setObjectName(QStringLiteral("litePageArea"));
     m_context.load_master_stylesheet(liteDefaultStyles());
@@ -52,6 +55,8 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
     m_findHighlights.clear();
     m_currentFindHighlight = -1;
     m_selectionStart = m_selectionEnd = TextPlace();
+    focusLink(-1);
+    ++m_documentNumber;
     m_container.startDocument(url);
     m_container.setDarkDesktop(isDarkDesktop());
     m_container.setViewportSize(viewport()->size() / m_scale);
@@ -63,6 +68,14 @@ void LitePageView::setDocument(const QString &html, const QUrl &url)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+        QAccessibleEvent loaded(this, QAccessible::DocumentLoadComplete);
+        QAccessible::updateAccessibility(&loaded);
+    }
 }
 
 void LitePageView::layOut()
@@ -116,33 +129,125 @@ void LitePageView::updateScrollBars()
 
 namespace {
 
-// Walks the laid-out elements in document order, skipping what is not shown.
-void collectRuns(const litehtml::element::ptr &el, const LiteContainer &container, std::vector<TextRun> &runs)
+QString attribute(const litehtml::element &el, const char *name)
 {
-    if (!el || el->get_display() == litehtml::display_none)
-        return;
-    if (auto *text = dynamic_cast<litehtml::el_text *>(el.get())) {
+    const char *value = el.get_attr(name);
+    return value ? QString::fromUtf8(value).trimmed() : QString();
+}
+
+QRect placement(const litehtml::element &el)
+{
+    const litehtml::position at = el.get_placement();
+    return QRect(at.x, at.y, at.width, at.height);
+}
+
+// Walks the laid-out elements in document order, skipping what is not
+// shown: the text runs, and the parts a reader reaches on their own.
+class ContentCollector final {
+public:
+    ContentCollector(const LiteContainer &container, std::vector<TextRun> &runs, std::vector<PagePart> &parts)
+        : m_container(container), m_runs(runs), m_parts(parts)
+    {
+    }
+
+    void collect(const litehtml::element::ptr &el)
+    {
+        if (!el || el->get_display() == litehtml::display_none)
+            return;
+        if (auto *text = dynamic_cast<litehtml::el_text *>(el.get())) {
+            addRun(*text);
+            return;
+        }
+        const QByteArray tag = QByteArray(el->get_tagName()).toLower();
+        const int part = startPart(*el, tag);
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            collect(el->get_child(int(i)));
+        if (part >= 0)
+            finishPart(m_parts[size_t(part)], *el);
+    }
+
+private:
+    void addRun(litehtml::el_text &text)
+    {
         litehtml::tstring value;
-        text->get_text(value);
-        const litehtml::position at = el->get_placement();
+        text.get_text(value);
+        const litehtml::position at = text.get_placement();
         // A space the line has dropped (a second one, or one at a line's
         // start) has no place of its own.
-        if (!value.empty() && !el->skip() && (at.width > 0 || at.height > 0))
-            runs.push_back({QString::fromStdString(value), QRect(at.x, at.y, at.width, at.height),
-                            container.fontOf(el->get_font())});
-        return;
+        if (!value.empty() && !text.skip() && (at.width > 0 || at.height > 0))
+            m_runs.push_back({QString::fromStdString(value), QRect(at.x, at.y, at.width, at.height),
+                              m_container.fontOf(text.get_font())});
     }
-    for (size_t i = 0; i < el->get_children_count(); ++i)
-        collectRuns(el->get_child(int(i)), container, runs);
-}
+
+    // The index of the part the element begins, or -1.
+    int startPart(const litehtml::element &el, const QByteArray &tag)
+    {
+        PagePart part;
+        if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6') {
+            part.level = tag[1] - '0';
+        } else if (tag == "a" && el.get_attr("href")) {
+            part.kind = PagePart::Kind::Link;
+            part.href = attribute(el, "href");
+        } else if (tag == "img") {
+            part.kind = PagePart::Kind::Image;
+            part.name = attribute(el, "alt");
+            if (part.name.isEmpty() && !el.get_attr("alt"))
+                part.name = QUrl(attribute(el, "src")).fileName();
+        } else if (tag == "table") {
+            part.kind = PagePart::Kind::Table;
+        } else {
+            return -1;
+        }
+        part.firstRun = int(m_runs.size());
+        m_parts.push_back(std::move(part));
+        return int(m_parts.size()) - 1;
+    }
+
+    void finishPart(PagePart &part, const litehtml::element &el)
+    {
+        part.endRun = int(m_runs.size());
+        QStringList words;
+        QRect box;
+        for (int i = part.firstRun; i < part.endRun; ++i) {
+            const TextRun &run = m_runs[size_t(i)];
+            // The blank a line's end has dropped still parts the words.
+            if (i > part.firstRun && run.box.top() >= m_runs[size_t(i) - 1].box.bottom())
+                words << QStringLiteral(" ");
+            words << run.text;
+            box |= run.box;
+        }
+        part.box = part.kind == PagePart::Kind::Heading || part.kind == PagePart::Kind::Link ? box : placement(el);
+        if (part.box.isEmpty())
+            part.box = placement(el);
+        if (part.kind == PagePart::Kind::Heading || part.kind == PagePart::Kind::Link)
+            part.name = words.join(QString()).simplified();
+        if (part.kind == PagePart::Kind::Link && part.name.isEmpty()) {
+            // A picture as the link: the picture's name says where it goes.
+            for (auto it = m_parts.rbegin(); it != m_parts.rend() && &*it != &part; ++it) {
+                if (it->kind == PagePart::Kind::Image && !it->name.isEmpty())
+                    part.name = it->name;
+            }
+            if (part.name.isEmpty())
+                part.name = part.href;
+        }
+        if (part.kind == PagePart::Kind::Table)
+            part.name = attribute(el, "summary");
+    }
+
+    const LiteContainer &m_container;
+    std::vector<TextRun> &m_runs;
+    std::vector<PagePart> &m_parts;
+};
 
 } // namespace
 
 void LitePageView::collectTextRuns()
 {
     m_runs.clear();
+    m_parts.clear();
     if (m_document)
-        collectRuns(m_document->root(), m_container, m_runs);
+        ContentCollector(m_container, m_runs, m_parts).collect(m_document->root());
+    ++m_generation;
 }
 
 QString LitePageView::plainText() const
@@ -250,8 +355,132 @@ void LitePageView::paintEvent(QPaintEvent *event)
     painter.fillRect(exposed, Qt::white); // the paper under pages without a background
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRectF area((QPointF(exposed.topLeft()) + scroll) / m_scale, QSizeF(exposed.size()) / m_scale);
+    painter.save();
     painter.translate(exposed.topLeft());
     paintDocument(painter, area, m_scale);
+    painter.restore();
+    paintFocus(painter);
+}
+
+// The keyboard's place: a ring around the link it is on, and a frame
+// around the page while it has the focus from the keyboard (a click shows
+// where it is by itself).
+void LitePageView::paintFocus(QPainter &painter) const
+{
+    if (!hasFocus() || !m_keyboardFocus)
+        return;
+    const QColor ring = palette().color(QPalette::Active, QPalette::Highlight);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ring, 2));
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    if (m_focusedLink < 0 || m_focusedLink >= int(m_parts.size()))
+        return;
+    const PagePart &link = m_parts[size_t(m_focusedLink)];
+    // One ring for each line the link runs over.
+    QRect line;
+    const auto drawLine = [&] {
+        if (!line.isEmpty())
+            painter.drawRoundedRect(QRectF(viewportBox(line)).adjusted(-2, -1, 2, 1), 3, 3);
+    };
+    for (int i = link.firstRun; i < link.endRun; ++i) {
+        const QRect &box = m_runs[size_t(i)].box;
+        if (!line.isEmpty() && box.top() >= line.bottom()) {
+            drawLine();
+            line = QRect();
+        }
+        line |= box;
+    }
+    if (link.firstRun == link.endRun)
+        line = link.box;
+    drawLine();
+}
+
+QRect LitePageView::viewportBox(const QRect &documentBox) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(QPointF(documentBox.topLeft()) * m_scale - scroll, QSizeF(documentBox.size()) * m_scale).toAlignedRect();
+}
+
+int LitePageView::nextLink(int from, bool forward) const
+{
+    const int count = int(m_parts.size());
+    for (int i = forward ? from + 1 : (from < 0 ? count - 1 : from - 1); i >= 0 && i < count; i += forward ? 1 : -1) {
+        if (m_parts[size_t(i)].kind == PagePart::Kind::Link)
+            return i;
+    }
+    return -1;
+}
+
+void LitePageView::focusLink(int part)
+{
+    if (part >= int(m_parts.size()) || (part >= 0 && m_parts[size_t(part)].kind != PagePart::Kind::Link))
+        part = -1;
+    if (part == m_focusedLink)
+        return;
+    m_focusedLink = part;
+    viewport()->update();
+    if (part >= 0) {
+        releaseAnchor();
+        const QRect box = viewportBox(m_parts[size_t(part)].box);
+        const int margin = 20;
+        QScrollBar *v = verticalScrollBar();
+        if (box.top() < margin)
+            v->setValue(v->value() + box.top() - margin);
+        else if (box.bottom() > viewport()->height() - margin)
+            v->setValue(v->value() + qMin(box.top() - margin, box.bottom() - viewport()->height() + margin));
+        QScrollBar *h = horizontalScrollBar();
+        if (box.left() < 0 || box.right() > viewport()->width())
+            h->setValue(h->value() + box.left() - margin);
+    }
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        if (part >= 0)
+            focused.setChild(part);
+        QAccessible::updateAccessibility(&focused);
+    }
+    Q_EMIT linkFocused(part);
+}
+
+void LitePageView::followLink(int part)
+{
+    if (part >= 0 && part < int(m_parts.size()) && m_parts[size_t(part)].kind == PagePart::Kind::Link)
+        Q_EMIT linkClicked(m_parts[size_t(part)].href);
+}
+
+// Tab walks the page's links in document order, Shift+Tab back; past the
+// last (or before the first) the focus leaves the page.
+bool LitePageView::focusNextPrevChild(bool next)
+{
+    if (hasFocus()) {
+        const int target = nextLink(m_focusedLink, next);
+        if (target >= 0) {
+            m_keyboardFocus = true;
+            focusLink(target);
+            return true;
+        }
+        focusLink(-1);
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LitePageView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        focusLink(nextLink(-1, reason == Qt::TabFocusReason));
+    viewport()->update();
+}
+
+void LitePageView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        focusLink(-1);
+    viewport()->update();
 }
 
 // The selection as the desktop marks selected text: the palette's highlight
@@ -406,6 +635,8 @@ void LitePageView::mousePressEvent(QMouseEvent *event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    focusLink(-1); // the mouse takes over from the keyboard
+    m_keyboardFocus = false;
     const QPoint p = documentPoint(event->position().toPoint());
     litehtml::position::vector redraw;
     redrawIfNeeded(m_document->on_lbutton_down(p.x(), p.y(), event->position().x(), event->position().y(), redraw));
@@ -513,6 +744,11 @@ void LitePageView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers plain = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool follows = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (plain == Qt::NoModifier && follows && m_focusedLink >= 0) {
+        followLink(m_focusedLink);
+        return;
+    }
     if (plain == Qt::NoModifier && scrollByKey(event->key(), event->modifiers()))
         return;
     QAbstractScrollArea::keyPressEvent(event);

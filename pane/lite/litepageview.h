@@ -1,6 +1,7 @@
 #pragma once
 
 #include "litecontainer.h"
+#include "pageparts.h"
 #include "runmatches.h"
 
 #include <QAbstractScrollArea>
@@ -59,6 +60,22 @@ public:
     const std::vector<TextRun> &textRuns() const { return m_runs; }
     // The document's text (lines end with "\n").
     QString plainText() const;
+    // The headings, links, pictures and tables, in document order.
+    const std::vector<PagePart> &parts() const { return m_parts; }
+    // Counts the layouts: runs, parts and boxes of an older one are gone.
+    int generation() const { return m_generation; }
+    // Counts the documents shown: parts of an older one are gone.
+    int documentNumber() const { return m_documentNumber; }
+
+    // The link the keyboard is on (an index into parts()), -1 for none.
+    int focusedLink() const { return m_focusedLink; }
+    // Puts the keyboard on a link, shows its ring and scrolls it into
+    // view; -1 takes it off.
+    void focusLink(int part);
+    // Follows a link as a click on it does.
+    void followLink(int part);
+    // A part's box on the viewport, in its pixels.
+    QRect viewportBox(const QRect &documentBox) const;
 
     QString selectedText() const;
     void selectAll();
@@ -85,6 +102,8 @@ Q_SIGNALS:
     void forwardRequested();
     // The document has been laid out (anew): its text runs have changed.
     void laidOut();
+    // The keyboard is on another link (an index into parts(), -1: none).
+    void linkFocused(int part);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +115,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -123,12 +145,21 @@ private:
     void showPointer(const QString &cursor);
     void redrawIfNeeded(bool changed);
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
+    int nextLink(int from, bool forward) const;
+    void paintFocus(QPainter &painter) const;
+
+    friend class LitePageAccessible; // reads the text as laid out and the selection
 
     litehtml::context m_context;
     LiteContainer m_container;
     litehtml::document::ptr m_document;
     qreal m_scale = 1.0;
     std::vector<TextRun> m_runs;
+    std::vector<PagePart> m_parts;
+    int m_focusedLink = -1;
+    bool m_keyboardFocus = false; // the focus came by key: shown with a frame
+    int m_generation = 0;
+    int m_documentNumber = 0;
     QList<RunMatch> m_findHighlights;
     int m_currentFindHighlight = -1;
     TextPlace m_selectionStart;

@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void contextMenuCopiesAndSelectsAll();
     void keysScrollThePage_data();
     void keysScrollThePage();
+    void tabWalksLinksThenLeaves();
     void dragSelectsTextAndCtrlCCopiesIt();
     void doubleClickSelectsWord();
     void selectionLooksLikeTheDesktops();
@@ -884,6 +887,64 @@ void TestLitePane::keysScrollThePage()
         QCOMPARE(bar->value(), 0);
     else
         QVERIFY(bar->value() < before && bar->value() > 0);
+}
+
+// Without a mouse: Tab from the control before the page goes to its first
+// link, on from link to link in document order, and past the last to the
+// control after it; Shift+Tab comes back to the last. The link the
+// keyboard is on is scrolled into view, and Space or Enter follows it. The
+// page's pictures are named for screen readers by their alt text, else by
+// their file's name.
+void TestLitePane::tabWalksLinksThenLeaves()
+{
+    QByteArray html = "<html><body><p><a href=\"eins.htm\">Eins</a> und <a href=\"zwei.htm\">Zwei</a></p>"
+                      "<img src=\"bild.svg\" alt=\"Ein Kreis\"><img src=\"sub/ohne.svg\">";
+    for (int i = 0; i < 60; ++i)
+        html += "<p>Zeile " + QByteArray::number(i) + "</p>";
+    QVERIFY(writeFile(page("verweise.htm"), html + "<p><a href=\"drei.htm\">Drei</a></p></body></html>"));
+    QVERIFY(writeFile(page("drei.htm"), "<html><body><p>Dritte</p></body></html>"));
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    auto *before = new QLineEdit(holder);
+    auto *after = new QLineEdit(holder);
+    layout->addWidget(before);
+    layout->addWidget(m_pane);
+    layout->addWidget(after);
+    const auto release = qScopeGuard([&] { delete holder; m_pane = nullptr; });
+    holder->resize(400, 300);
+    holder->show();
+    QVERIFY(QTest::qWaitForWindowExposed(holder));
+    QVERIFY(loadAndWait(page("verweise.htm")));
+    webpane::LitePageView *view = m_pane->view();
+    QWidget::setTabOrder(before, view); // the pane came into the holder last
+    QWidget::setTabOrder(view, after);
+    QStringList pictures;
+    for (const webpane::PagePart &part : view->parts())
+        if (part.kind == webpane::PagePart::Kind::Image)
+            pictures << part.name;
+    QCOMPARE(pictures, QStringList({"Ein Kreis", "ohne.svg"}));
+
+    const auto linkOn = [view]() -> QString {
+        return view->hasFocus() && view->focusedLink() >= 0 ? view->parts()[size_t(view->focusedLink())].name
+                                                            : QString();
+    };
+    before->setFocus(Qt::OtherFocusReason);
+    QStringList walked;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << (QApplication::focusWidget() == after ? QStringLiteral("danach") : linkOn());
+    }
+    QCOMPARE(walked, QStringList({"Eins", "Zwei", "Drei", "danach"}));
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(linkOn(), QStringLiteral("Drei"));
+    // Scrolled down to it, with room around it.
+    const QRect box = view->viewportBox(view->parts()[size_t(view->focusedLink())].box);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QVERIFY(view->viewport()->rect().contains(box));
+    QTest::keyClick(view, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->url().toLocalFile(), page("drei.htm"), 5000);
+    QTRY_VERIFY(view->plainText().contains(QStringLiteral("Dritte")));
+    QCOMPARE(linkOn(), QString()); // the new page starts without a link chosen
 }
 
 void TestLitePane::dragSelectsTextAndCtrlCCopiesIt()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QTest>
 #include <QWebEngineHistory>
 
@@ -262,6 +263,10 @@ void TestWebPaneScene::anchorStartsAtNamedViewpoint()
     m_pane->pane().navigate(windowsForm(file("seite.wrl")) + "#Seite");
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(), QColor(255, 0, 0), 10000);
     QCOMPARE(m_pane->url().fragment(), QStringLiteral("Seite"));
+    // A screen reader names the scene and the views it offers.
+    QAccessibleInterface *scene = QAccessible::queryAccessibleInterface(m_pane->sceneViewer()->widget());
+    QCOMPARE(scene->text(QAccessible::Name), QStringLiteral("seite.wrl"));
+    QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("3D-Szene; Ansichten: Seite"));
     const QImage side = m_pane->sceneViewer()->picture(QSize(100, 100));
     QVERIFY(!side.isNull());
     m_pane->pane().navigate(windowsForm(file("rot.wrl")));
