@@ -2,6 +2,7 @@
 
 #include "browserinfo.h"
 #include "commandline.h"
+#include "livepreview.h"
 #include "newpage.h"
 #include "sourceeditor.h"
 
@@ -119,6 +120,10 @@ Qt::CursorShape cursorShape(Pointer pointer)
 
 } // namespace
 
+namespace {
+QString paneText(const SourceEditor &pane);
+} // namespace
+
 Form74::Form74(webpane::PagePane &pane, std::unique_ptr<CommonDialog> dialogs, QWidget *parent)
     : QMainWindow(parent), m_pane(pane), m_dialogs(std::move(dialogs))
 {
@@ -128,6 +133,14 @@ Form74::Form74(webpane::PagePane &pane, std::unique_ptr<CommonDialog> dialogs, Q
         m_dialogs = std::make_unique<WindowDialogs>(this);
     createMenus();
     createControls();
+    m_preview = new LivePreview(m_pane, *RichTextBox1, *Picture1,
+                                {[this] { return paneText(*RichTextBox1); },
+                                 [this](const QString &text) { return m_document.bytesFor(text); },
+                                 [this] { return Text1->text().isEmpty() ? QString() : m_documentName; }},
+                                this);
+    vorschau = m_preview->action();
+    Ansicht->addSeparator();
+    Ansicht->addAction(vorschau);
     applyLayout();
     setAcceptDrops(true);
     connect(&m_watcher, &DocumentWatcher::changed, this, &Form74::documentChangedOutside);
@@ -226,6 +239,8 @@ void Form74::applyLayout()
     RichTextBox1->setGeometry(withinClientArea(m_layout.richTextBox1(), client));
     Picture1->setVisible(m_layout.picture1Visible());
     RichTextBox1->setVisible(m_layout.richTextBox1Visible());
+    if (m_preview)
+        m_preview->placeNote();
     const Qt::CursorShape shape = cursorShape(m_layout.pointer());
     if (m_surface->cursor().shape() != shape)
         m_surface->setCursor(shape);
@@ -371,6 +386,7 @@ void Form74::showDocument(const QString &name)
     RichTextBox1->setFileName(name);
     setText(text);
     watchDocument(name);
+    m_preview->fileShown();
     m_pane.navigate(name);
     // A FIFO, a device or a folder: the page pane says so in its place.
     if (problem != FileProblem::None && problem != FileProblem::Missing && problem != FileProblem::NotRegular) {
@@ -446,6 +462,7 @@ void Form74::reloadKeepingPlace()
     RichTextBox1->verticalScrollBar()->setValue(vertical);
     RichTextBox1->horizontalScrollBar()->setValue(horizontal);
     m_watcher.acknowledge();
+    m_preview->fileShown();
     m_pane.refresh();
 }
 
@@ -564,6 +581,7 @@ bool Form74::saveTo(const QString &name, bool overwriteConfirmed)
     }
     RichTextBox1->document()->setModified(false);
     watchDocument(name);
+    m_preview->fileShown();
     return true;
 }
 

@@ -23,6 +23,7 @@ class PagePane;
 namespace browser {
 
 class BrowserInfo;
+class LivePreview;
 class SourceEditor;
 class WindowSurface;
 
@@ -122,6 +123,7 @@ private:
     int m_top = 0;
     int m_left = 0;
     QPointer<BrowserInfo> m_info;
+    LivePreview *m_preview = nullptr;
 
     WindowSurface *m_surface = nullptr;
     QPushButton *Command3 = nullptr;
@@ -139,6 +141,7 @@ private:
     QAction *Drucken = nullptr;
     QAction *Beenden = nullptr;
     QMenu *Ansicht = nullptr;
+    QAction *vorschau = nullptr;
     QAction *ueber = nullptr;
     QAction *neben = nullptr;
     QAction *nbrowser = nullptr;

@@ -32,6 +32,8 @@ public:
     // ("neu.htm"): never through a symlink, never onto anything but a
     // regular file.
     bool writeProgramFile(const QString &name, const QString &text, FileProblem *problem = nullptr);
+    // The bytes this text becomes when it is written as edited text.
+    QByteArray bytesFor(const QString &text) const { return encodeDocument(text, m_format); }
     // The bytes a new document's text becomes.
     static QByteArray newPageBytes(const QString &text);
 

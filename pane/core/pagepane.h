@@ -46,6 +46,13 @@ public:
     // that cannot find text shows the page as it is.
     virtual void highlightWhenShown(const QString &text) { Q_UNUSED(text); }
 
+    // Shows these bytes in place of the content of the file shown, under its
+    // own address, where it was scrolled to; the file stays as it is. False
+    // when the pane cannot (a scene, no file shown, a pane without it).
+    virtual bool showUnsaved(const QByteArray &bytes) { Q_UNUSED(bytes); return false; }
+    // Shows the file's own content again from the next load on.
+    virtual void dropUnsaved() {}
+
     // Size in twips. A negative value is refused (false) and the size stays.
     // (Named apart from QWidget's pixel sizes, which a pane also has.)
     bool setWidthInTwips(int twips);

@@ -15,6 +15,13 @@ namespace {
 
 bool registered = false;
 
+// Served only on the GUI thread, where the engine asks its scheme handlers.
+QHash<QString, QByteArray> &unsaved()
+{
+    static QHash<QString, QByteArray> contents;
+    return contents;
+}
+
 // The folder whose origin serves a file: the folder of the file itself, with
 // links resolved (a link is judged by what it points to, as in the policy).
 QString servingFolder(const QString &path)
@@ -56,6 +63,19 @@ void registerPageScheme()
 // test that shows pages through the engine has the scheme before its
 // application object exists (the engine requires that).
 Q_CONSTRUCTOR_FUNCTION(registerPageScheme)
+
+void setUnsavedContent(const QString &path, const QByteArray &bytes)
+{
+    if (bytes.isNull())
+        unsaved().remove(QDir::cleanPath(path));
+    else
+        unsaved().insert(QDir::cleanPath(path), bytes);
+}
+
+QByteArray unsavedContent(const QString &path)
+{
+    return unsaved().value(QDir::cleanPath(path));
+}
 
 QString folderHost(const QString &folder)
 {

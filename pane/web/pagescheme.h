@@ -37,6 +37,14 @@ QUrl pageUrl(const QUrl &fileUrl);
 // is returned as is.
 QUrl fileUrl(const QUrl &url);
 
+// Bytes served in place of a file's content while they are not saved (the
+// text typed into blickel, shown as it is typed): the file at the resolved
+// path `path` keeps its address, origin and rules, only its content is
+// these bytes. Setting empty bytes serves the file again.
+void setUnsavedContent(const QString &path, const QByteArray &bytes);
+// The unsaved bytes for the file at `path`; null when there are none.
+QByteArray unsavedContent(const QString &path);
+
 // True for a URL of the scheme.
 bool isPageUrl(const QUrl &url);
 

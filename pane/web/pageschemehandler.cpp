@@ -27,6 +27,16 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->redirect(pageUrl(fileUrl(url)));
         return;
     }
+    if (const QByteArray typed = unsavedContent(file.path); !typed.isNull()) {
+        // The text typed and not yet saved, in the file's place and origin.
+        if (type == "text/html" && undeclaredCharset(typed) == "utf-8")
+            type += "; charset=utf-8";
+        auto *page = new QBuffer(job);
+        page->setData(typed);
+        page->open(QIODevice::ReadOnly);
+        job->reply(type, page);
+        return;
+    }
     auto *content = new QFile(file.path, job);
     if (!content->open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);

@@ -67,7 +67,10 @@ void WebPane::highlightWhenShown(const QString &text)
     m_finder->highlightWhenShown(text, m_requested);
 }
 
-WebPane::~WebPane() = default;
+WebPane::~WebPane()
+{
+    dropUnsaved();
+}
 
 QWebEnginePage *WebPane::page() const { return m_view->page(); }
 QWebEngineHistory *WebPane::history() const { return m_view->history(); }
@@ -113,6 +116,29 @@ bool WebPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The engine reloads the page from the scheme, which serves the bytes in
+// the file's place; a reload keeps the place the reader had scrolled to.
+bool WebPane::showUnsaved(const QByteArray &bytes)
+{
+    const QUrl shown = url();
+    if (isShowingScene() || !shown.isLocalFile() || !message().isEmpty())
+        return false;
+    const QString path = localFile(shown.toLocalFile()).path;
+    if (path != m_unsavedPath)
+        dropUnsaved();
+    m_unsavedPath = path;
+    setUnsavedContent(path, bytes.isNull() ? QByteArray("") : bytes);
+    m_view->triggerPageAction(QWebEnginePage::Reload);
+    return true;
+}
+
+void WebPane::dropUnsaved()
+{
+    if (!m_unsavedPath.isEmpty())
+        setUnsavedContent(m_unsavedPath, QByteArray());
+    m_unsavedPath.clear();
+}
+
 void WebPane::navigate(const QString &pathText)
 {
     const QUrl url = pathTextToUrl(pathText, QDir::currentPath());
@@ -124,6 +150,7 @@ void WebPane::navigate(const QString &pathText)
     }
     scenes().leave();
     showView();
+    dropUnsaved(); // another document, or the file itself anew
     m_requested = url;
     m_view->load(pageUrl(url));
 }

@@ -30,6 +30,8 @@ public:
     void refresh() override;
     bool print() override;
     void highlightWhenShown(const QString &text) override;
+    bool showUnsaved(const QByteArray &bytes) override;
+    void dropUnsaved() override;
 
     // The engine's view and page, for the pane's own parts and for tests.
     QWebEngineView *view() const { return m_view; }
@@ -56,6 +58,7 @@ private:
     QWebEngineView *m_view = nullptr;
     GuardedPage *m_page = nullptr;
     QUrl m_requested; // the document asked for last
+    QString m_unsavedPath; // the file whose unsaved text is served, if any
     PageFinder *m_finder = nullptr;
     PaneZoom *m_zoom = nullptr;
 };

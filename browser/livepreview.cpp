@@ -1,0 +1,136 @@
+#include "livepreview.h"
+
+#include "pagepane.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+namespace browser {
+
+namespace {
+
+// The user's own settings (not blickel.txt, whose lines are fixed).
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("Kalkora"), QStringLiteral("blickel"));
+}
+
+const QString settingKey = QStringLiteral("vorschauBeimTippen");
+
+// Why a drawing's text cannot be shown yet, "Zeile 12: …"; empty when it can.
+// A page in HTML always can: the engine shows what it has.
+QString unreadable(const QString &fileName, const QString &text)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix != u"svg")
+        return QString();
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return QString();
+    return QStringLiteral("Zeile %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+}
+
+} // namespace
+
+LivePreview::LivePreview(webpane::PagePane &pane, QPlainTextEdit &editor, QWidget &page, Document document,
+                         QObject *parent)
+    : QObject(parent), m_pane(pane), m_editor(editor), m_page(page), m_document(std::move(document))
+{
+    m_action = new QAction(QStringLiteral("Vorschau beim Tippen"), this);
+    m_action->setObjectName(QStringLiteral("vorschau"));
+    m_action->setCheckable(true);
+    m_action->setChecked(userSettings().value(settingKey, false).toBool());
+    connect(m_action, &QAction::toggled, this, &LivePreview::setOn);
+
+    m_note = new QLabel(&page);
+    m_note->setObjectName(QStringLiteral("previewNote"));
+    m_note->setAutoFillBackground(true);
+    m_note->setMargin(3);
+    m_note->setFrameShape(QFrame::StyledPanel);
+    m_note->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_note->hide();
+
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(pauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &LivePreview::showTyped);
+    connect(m_editor.document(), &QTextDocument::contentsChanged, this, &LivePreview::textEdited);
+}
+
+void LivePreview::setOn(bool on)
+{
+    userSettings().setValue(settingKey, on);
+    if (on) {
+        textEdited();
+        return;
+    }
+    m_pause.stop();
+    if (m_showing) {
+        m_pane.dropUnsaved();
+        m_pane.refresh();
+    }
+    fileShown();
+}
+
+void LivePreview::textEdited()
+{
+    if (m_action->isChecked() && m_editor.document()->isModified())
+        m_pause.start();
+}
+
+void LivePreview::showTyped()
+{
+    if (!m_action->isChecked() || !m_editor.document()->isModified())
+        return;
+    const QString fileName = m_document.fileName();
+    if (fileName.isEmpty()) {
+        showNote(QStringLiteral("Keine Vorschau: der Text hat noch keine Datei – Refresh speichert ihn"));
+        return;
+    }
+    const QString text = m_document.text();
+    if (const QString reason = unreadable(fileName, text); !reason.isEmpty()) {
+        showNote(QStringLiteral("Vorschau angehalten – %1").arg(reason));
+        return;
+    }
+    if (!m_pane.showUnsaved(m_document.bytes(text))) {
+        showNote(QStringLiteral("Keine Vorschau für diese Datei – Refresh speichert und zeigt sie"));
+        return;
+    }
+    m_showing = true;
+    showNote(QStringLiteral("Vorschau – nicht gespeichert"));
+}
+
+void LivePreview::fileShown()
+{
+    m_pause.stop();
+    m_pane.dropUnsaved();
+    m_showing = false;
+    m_note->hide();
+}
+
+void LivePreview::showNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->adjustSize();
+    placeNote();
+    m_note->show();
+    m_note->raise();
+}
+
+void LivePreview::placeNote()
+{
+    const int margin = 6;
+    m_note->move(std::max(0, m_page.width() - m_note->width() - margin - 16), margin);
+}
+
+QString LivePreview::note() const
+{
+    return m_note->isVisible() ? m_note->text() : QString();
+}
+
+} // namespace browser

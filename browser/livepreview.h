@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QWidget;
+
+namespace webpane {
+class PagePane;
+}
+
+namespace browser {
+
+// "Vorschau beim Tippen": while it is on, the page pane shows the text as
+// it is typed, a moment after typing pauses, without writing the file.
+// Refresh and "&Speichern" still write and reload. A small note over the
+// page says while the page shown differs from the file, and why a text
+// that cannot be shown yet leaves the last good page in place. The choice
+// is the user's own setting, off at first.
+class LivePreview final : public QObject {
+    Q_OBJECT
+public:
+    struct Document {
+        std::function<QString()> text;                    // the text pane's text
+        std::function<QByteArray(const QString &)> bytes; // as saving would write it
+        std::function<QString()> fileName;                // the document's file, empty for none
+    };
+
+    LivePreview(webpane::PagePane &pane, QPlainTextEdit &editor, QWidget &page, Document document,
+                QObject *parent = nullptr);
+
+    // The checkable menu item, in the state the user left it.
+    QAction *action() const { return m_action; }
+    // How long typing pauses before the page follows.
+    static constexpr int pauseMs = 300;
+
+    // The file now holds the text (saved), or another document is shown:
+    // the page shows the file again.
+    void fileShown();
+    // Keeps the note in the page's top right corner.
+    void placeNote();
+    // The note as shown; empty when hidden.
+    QString note() const;
+
+private:
+    void setOn(bool on);
+    void textEdited();
+    void showTyped();
+    void showNote(const QString &text);
+
+    webpane::PagePane &m_pane;
+    QPlainTextEdit &m_editor;
+    QWidget &m_page;
+    Document m_document;
+    QAction *m_action = nullptr;
+    QLabel *m_note = nullptr;
+    QTimer m_pause;
+    bool m_showing = false; // the pane shows typed text, not the file
+};
+
+} // namespace browser
