@@ -12,12 +12,15 @@
 #include "browsertesting.h"
 #include "enginesetup.h"
 
+#include "livepreview.h"
 #include "sourceeditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -253,6 +256,51 @@ void oneLongLine(Window &window, const WorkingDirectory &dir)
 
 } // namespace
 
+// "Vorschau beim Tippen" on a 100 KB page: from the last key of a word to
+// the page shown with it (the preview waits for typing to pause first), and
+// what a key costs while updates run.
+void previewWhileTyping(Window &window, const WorkingDirectory &dir)
+{
+    QByteArray page = "<html><body><p id=\"x\">wort0</p>";
+    while (page.size() < 100 * 1024)
+        page += "<p>Eine Zeile Text mit <b>etwas</b> Auszeichnung, damit die Seite wie eine echte aussieht.</p>\n";
+    page += "</body></html>\n";
+    writeBytes(dir.filePath("vorschau.htm"), page);
+    window.form.load(QStringLiteral("vorschau.htm"), QByteArray());
+    window.waitForLoad();
+    window.action("vorschau")->setChecked(true);
+    QPlainTextEdit *editor = window.textPane();
+    std::vector<double> total;
+    std::vector<double> afterPause;
+    std::vector<double> keys;
+    for (int i = 1; i <= 15; ++i) {
+        QTextCursor found = editor->document()->find(QRegularExpression(QStringLiteral("wort\\d+")));
+        editor->setFocus();
+        editor->setTextCursor(found);
+        const QString word = QStringLiteral("wort%1").arg(i);
+        QElapsedTimer key;
+        for (QChar c : word) {
+            key.start();
+            QTest::keyClick(editor, c.toLatin1());
+            keys.push_back(key.nsecsElapsed() / 1e6);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QSignalSpy loaded(window.pane, &webpane::WebPane::loadFinished);
+        loaded.wait(5000);
+        total.push_back(clock.nsecsElapsed() / 1e6);
+        afterPause.push_back(total.back() - browser::LivePreview::pauseMs);
+    }
+    const Figures t = summarize(total);
+    const Figures a = summarize(afterPause);
+    const Figures k = summarize(keys);
+    std::printf("preview of a 100 KB page: last key to page shown median %.0f ms, worst %.0f ms "
+                "(%d ms of it the pause); after the pause median %.0f ms, worst %.0f ms\n",
+                t.median, t.worst, browser::LivePreview::pauseMs, a.median, a.worst);
+    std::printf("  a key while previews run: median %.1f ms, worst %.1f ms\n", k.median, k.worst);
+    window.action("vorschau")->setChecked(false);
+}
+
 int main(int argc, char **argv)
 {
     webpane::prepareDrawing();
@@ -267,6 +315,7 @@ int main(int argc, char **argv)
     if (!textOnly) {
         refreshBigPage(window, dir);
         splitterMoves(window);
+        previewWhileTyping(window, dir);
     }
     openBigText(window, dir);
     typeInBigPage(window, dir);
