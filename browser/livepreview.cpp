@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -60,6 +61,105 @@ LivePreview::LivePreview(webpane::PagePane &pane, QPlainTextEdit &editor, QWidge
     m_pause.setInterval(pauseMs);
     connect(&m_pause, &QTimer::timeout, this, &LivePreview::showTyped);
     connect(m_editor.document(), &QTextDocument::contentsChanged, this, &LivePreview::textEdited);
+
+    m_cursorPause.setSingleShot(true);
+    m_cursorPause.setInterval(150);
+    connect(&m_cursorPause, &QTimer::timeout, this, &LivePreview::revealCursorElement);
+    connect(&m_editor, &QPlainTextEdit::cursorPositionChanged, this, &LivePreview::cursorMoved);
+    m_pane.onElementChosen = [self = QPointer<LivePreview>(this)](const QString &name, int index) {
+        if (self)
+            self->placeCursorAt(name, index);
+    };
+}
+
+namespace {
+
+// Calls `found(name, at)` for each start tag in text[0, end), in order;
+// comments, declarations and end tags are passed over. Stops when it
+// returns false.
+template <class Found>
+void forEachStartTag(const QString &text, qsizetype end, Found found)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(u'<', at)) >= 0 && at < end) {
+        if (QStringView(text).mid(at).startsWith(u"<!--")) {
+            const qsizetype close = text.indexOf(u"-->", at + 4);
+            at = close < 0 ? text.size() : close + 3;
+            continue;
+        }
+        qsizetype nameEnd = at + 1;
+        while (nameEnd < text.size() && (text[nameEnd].isLetterOrNumber() || text[nameEnd] == u'-'
+                                         || text[nameEnd] == u':' || text[nameEnd] == u'_'))
+            ++nameEnd;
+        if (nameEnd > at + 1 && text[at + 1].isLetter()
+            && !found(text.mid(at + 1, nameEnd - at - 1), at))
+            return;
+        at = nameEnd;
+    }
+}
+
+} // namespace
+
+LivePreview::Element LivePreview::elementAt(const QString &text, int position, bool xml)
+{
+    // The tag the position is in counts too.
+    qsizetype end = std::min<qsizetype>(position + 1, text.size());
+    QHash<QString, int> seen;
+    Element last;
+    forEachStartTag(text, end, [&](const QString &name, qsizetype) {
+        const QString key = xml ? name : name.toLower();
+        last = {key, seen[key]++};
+        return true;
+    });
+    return last;
+}
+
+int LivePreview::startTagOf(const QString &text, const QString &name, int index, bool xml)
+{
+    const Qt::CaseSensitivity cs = xml ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int place = -1;
+    int count = 0;
+    forEachStartTag(text, text.size(), [&](const QString &tag, qsizetype at) {
+        if (tag.compare(name, cs) == 0 && count++ == index) {
+            place = int(at);
+            return false;
+        }
+        return true;
+    });
+    return place;
+}
+
+bool LivePreview::isXml() const
+{
+    const QString suffix = QFileInfo(m_document.fileName()).suffix().toLower();
+    return suffix == u"svg" || suffix == u"xhtml" || suffix == u"xml";
+}
+
+// The page follows the cursor while it shows the text: a preview, or the
+// file as saved.
+void LivePreview::cursorMoved()
+{
+    if (m_showing || (m_action->isChecked() && !m_editor.document()->isModified()))
+        m_cursorPause.start();
+}
+
+void LivePreview::revealCursorElement()
+{
+    const Element element = elementAt(m_editor.toPlainText(), m_editor.textCursor().position(), isXml());
+    if (element.index >= 0)
+        m_pane.revealElement(element.name, element.index);
+}
+
+void LivePreview::placeCursorAt(const QString &name, int index)
+{
+    const int at = startTagOf(m_editor.toPlainText(), name, index, isXml());
+    if (at < 0)
+        return;
+    QTextCursor cursor(m_editor.document());
+    cursor.setPosition(std::min(at, m_editor.document()->characterCount() - 1));
+    m_editor.setTextCursor(cursor);
+    m_editor.centerCursor();
+    m_editor.setFocus(Qt::OtherFocusReason);
 }
 
 void LivePreview::setOn(bool on)

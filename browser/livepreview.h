@@ -48,11 +48,26 @@ public:
     // The note as shown; empty when hidden.
     QString note() const;
 
+    // Source and page point at each other: the element whose start tag is
+    // the last one at or before `position` (its tag name and its index among
+    // those of that name), and where the index-th start tag of a name begins
+    // (-1 for none). Names compare without case unless the text is XML.
+    struct Element {
+        QString name;
+        int index = -1;
+    };
+    static Element elementAt(const QString &text, int position, bool xml);
+    static int startTagOf(const QString &text, const QString &name, int index, bool xml);
+
 private:
     void setOn(bool on);
     void textEdited();
     void showTyped();
     void showNote(const QString &text);
+    void cursorMoved();
+    void revealCursorElement();
+    void placeCursorAt(const QString &name, int index);
+    bool isXml() const;
 
     webpane::PagePane &m_pane;
     QPlainTextEdit &m_editor;
@@ -61,6 +76,7 @@ private:
     QAction *m_action = nullptr;
     QLabel *m_note = nullptr;
     QTimer m_pause;
+    QTimer m_cursorPause;
     bool m_showing = false; // the pane shows typed text, not the file
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 class QWidget;
@@ -52,6 +54,13 @@ public:
     virtual bool showUnsaved(const QByteArray &bytes) { Q_UNUSED(bytes); return false; }
     // Shows the file's own content again from the next load on.
     virtual void dropUnsaved() {}
+
+    // Scrolls the index-th element (from 0) with that tag name into view and
+    // marks it briefly; nothing when the page has no such element.
+    virtual void revealElement(const QString &tagName, int index) { Q_UNUSED(tagName); Q_UNUSED(index); }
+    // Called when the reader chooses an element in the page (a double
+    // click with Ctrl): its tag name and its index among those of its name.
+    std::function<void(const QString &tagName, int index)> onElementChosen;
 
     // Size in twips. A negative value is refused (false) and the size stays.
     // (Named apart from QWidget's pixel sizes, which a pane also has.)

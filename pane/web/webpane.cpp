@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWebEngineScript>
 #include <QVBoxLayout>
 #include <QChildEvent>
 #include <QPageLayout>
@@ -101,6 +104,14 @@ bool WebPane::eventFilter(QObject *watched, QEvent *event)
         if (child->isWidgetType())
             m_zoom->watchWheel(child);
     }
+    if (type == QEvent::MouseButtonDblClick && onElementChosen) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (widget && m_view->isAncestorOf(widget) && (mouse->modifiers() & Qt::ControlModifier)) {
+            chooseElementAt(widget->mapTo(m_view, mouse->position().toPoint()));
+            return true;
+        }
+    }
     const bool input = type == QEvent::MouseButtonRelease || type == QEvent::KeyPress;
     const bool drop = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     if (input || drop) {
@@ -137,6 +148,55 @@ void WebPane::dropUnsaved()
     if (!m_unsavedPath.isEmpty())
         setUnsavedContent(m_unsavedPath, QByteArray());
     m_unsavedPath.clear();
+}
+
+namespace {
+
+// Tag names as markup writes them; anything else never reaches a script.
+bool isTagName(const QString &name)
+{
+    static const QRegularExpression tag(QStringLiteral("^[A-Za-z][A-Za-z0-9:_-]{0,63}$"));
+    return tag.match(name).hasMatch();
+}
+
+} // namespace
+
+// In a world of the pane's own, apart from the page's scripts.
+void WebPane::revealElement(const QString &tagName, int index)
+{
+    if (isShowingScene() || !isTagName(tagName) || index < 0)
+        return;
+    const QString script = QStringLiteral(
+        "(function () {"
+        "  var e = document.getElementsByTagName('%1')[%2];"
+        "  if (!e || !e.scrollIntoView) return false;"
+        "  e.scrollIntoView({block: 'nearest'});"
+        "  var before = e.style.outline;"
+        "  e.style.outline = '2px solid #e08a00';"
+        "  setTimeout(function () { e.style.outline = before; }, 900);"
+        "  return true;"
+        "})()").arg(tagName).arg(index);
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+// The element under a point of the view: its tag name and its index among
+// the elements of that name, which the text pane finds again in the source.
+void WebPane::chooseElementAt(QPoint viewPoint)
+{
+    const qreal zoom = page()->zoomFactor();
+    const QString script = QStringLiteral(
+        "(function () {"
+        "  var e = document.elementFromPoint(%1, %2);"
+        "  if (!e) return null;"
+        "  var all = document.getElementsByTagName(e.tagName);"
+        "  for (var i = 0; i < all.length; ++i) if (all[i] === e) return [e.localName, i];"
+        "  return null;"
+        "})()").arg(viewPoint.x() / zoom).arg(viewPoint.y() / zoom);
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant &result) {
+        const QVariantList found = result.toList();
+        if (found.size() == 2 && onElementChosen)
+            onElementChosen(found[0].toString(), found[1].toInt());
+    });
 }
 
 void WebPane::navigate(const QString &pathText)

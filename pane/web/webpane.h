@@ -32,6 +32,7 @@ public:
     void highlightWhenShown(const QString &text) override;
     bool showUnsaved(const QByteArray &bytes) override;
     void dropUnsaved() override;
+    void revealElement(const QString &tagName, int index) override;
 
     // The engine's view and page, for the pane's own parts and for tests.
     QWebEngineView *view() const { return m_view; }
@@ -54,6 +55,7 @@ private:
     void sendToPrinter(const QString &printer, const QByteArray &pdf);
     void printingFailed();
     void addZoom();
+    void chooseElementAt(QPoint viewPoint);
 
     QWebEngineView *m_view = nullptr;
     GuardedPage *m_page = nullptr;
