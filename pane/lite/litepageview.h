@@ -85,6 +85,9 @@ Q_SIGNALS:
     void forwardRequested();
     // The document has been laid out (anew): its text runs have changed.
     void laidOut();
+    // The reader asked in the context menu to print, or for the preview.
+    void printRequested();
+    void printPreviewRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

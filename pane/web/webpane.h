@@ -49,8 +49,6 @@ private:
     void openScene(const QUrl &scene);
     void followEntry(const QUrl &entry);
     void openSceneLink(QWebEngineDownloadRequest *download);
-    void sendToPrinter(const QString &printer, const QByteArray &pdf);
-    void printingFailed();
     void addZoom();
 
     QWebEngineView *m_view = nullptr;
