@@ -7,6 +7,7 @@
 #include "sourceeditor.h"
 
 #include "pagepane.h"
+#include "printnotice.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -207,6 +208,11 @@ void Form74::createControls()
 
     Picture1 = new QWidget(m_surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+
+    // How a print went shows at the foot of the window, whichever panes
+    // are shown: "&Drucken" prints the page also while only the text is.
+    auto *printNotice = new webpane::PrintNotice(m_surface);
+    m_pane.setPrintReport([printNotice](bool success, const QString &text) { printNotice->tell(success, text); });
 
     WebBrowser1 = &m_pane;
     m_pane.widget()->setParent(Picture1);

@@ -10,6 +10,7 @@
 #include "topictreeview.h"
 
 #include "pagepane.h"
+#include "printnotice.h"
 #include "twips.h"
 
 #include <QAccessibleWidget>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -143,6 +145,13 @@ ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane
     connect(Command1, &QPushButton::clicked, this, &ViewerWindow::goBack);
     connect(Command2, &QPushButton::clicked, this, &ViewerWindow::goForward);
     connect(Command3, &QPushButton::clicked, this, &ViewerWindow::openManual);
+
+    // Ctrl+P prints the page shown through the system's print dialog,
+    // wherever the focus is; a note at the foot of the page says how it went.
+    auto *printNotice = new webpane::PrintNotice(pane.widget());
+    pane.setPrintReport([printNotice](bool success, const QString &text) { printNotice->tell(success, text); });
+    auto *printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, this, [this] { WebBrowser1->printWithDialog(); });
 }
 
 ViewerWindow::~ViewerWindow()

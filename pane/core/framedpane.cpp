@@ -1,6 +1,8 @@
 #include "framedpane.h"
 
+#include "paperdialogs.h"
 #include "printjob.h"
+#include "printserver.h"
 #include "requestpolicy.h"
 #include "scenepages.h"
 
@@ -32,8 +34,8 @@ FramedPane::FramedPane(QWidget *view, QWidget *parent) : QWidget(parent), m_view
 
     m_scenes = std::make_unique<ScenePages>(m_stack, view, [this](const QString &text) { showMessage(text); });
     m_printJob = new PrintJob(this);
-    connect(m_printJob, &PrintJob::finished, this, [this](bool success) {
-        m_drawingForPrint = false;
+    connect(m_printJob, &PrintJob::finished, this, [this](bool success, const QString &report) {
+        reportPrint(success, report);
         Q_EMIT printingDone(success);
     });
     addHistoryKeys();
@@ -67,7 +69,7 @@ void FramedPane::showView() { m_stack->setCurrentWidget(m_view); }
 
 scene::SceneViewer *FramedPane::sceneViewer() const { return m_scenes->viewer(); }
 bool FramedPane::isShowingScene() const { return m_scenes->isShowing(); }
-bool FramedPane::isPrinting() const { return m_drawingForPrint || m_printJob->isRunning(); }
+bool FramedPane::isPrinting() const { return m_printJob->isRunning(); }
 
 bool FramedPane::refuseNonRegularFile(const QUrl &url)
 {
@@ -82,6 +84,59 @@ QString FramedPane::printTitle() const
 {
     const QString shown = title();
     return shown.isEmpty() ? url().fileName() : shown;
+}
+
+PrintJob::Drawing FramedPane::paperDrawing()
+{
+    if (!isShowingScene() || !message().isEmpty())
+        return {};
+    return [this](QPagedPaintDevice &device) { return m_scenes->draw(device); };
+}
+
+void FramedPane::reportPrint(bool success, const QString &text)
+{
+    m_lastPrintReport = text;
+    if (m_printReport)
+        m_printReport(success, text);
+}
+
+bool FramedPane::print()
+{
+    if (isPrinting())
+        return false;
+    const PrintJob::Drawing draw = paperDrawing();
+    if (!draw) {
+        reportPrint(false, printwords::nothingShown());
+        return false;
+    }
+    return m_printJob->startForDefaultPrinter(
+        [this, draw, title = printTitle()](const QString &printer, const QPageLayout &layout) {
+            m_printJob->print(printer, layout, title, draw);
+        });
+}
+
+bool FramedPane::printWithDialog() { return openPaperDialogs(false); }
+bool FramedPane::showPrintPreview() { return openPaperDialogs(true); }
+
+// The dialogs open at once; the print server is asked meanwhile, and when
+// it has no printer to offer, the window says why beside the dialog (a PDF
+// file can still be printed).
+bool FramedPane::openPaperDialogs(bool previewFirst)
+{
+    if (isPrinting() || m_paperDialogs)
+        return false;
+    const PrintJob::Drawing draw = paperDrawing();
+    if (!draw) {
+        reportPrint(false, printwords::nothingShown());
+        return false;
+    }
+    m_printJob->checkPrinters([this](const QString &problem) {
+        if (!problem.isEmpty())
+            reportPrint(false, problem);
+    });
+    m_paperDialogs = new PaperDialogs(window(), *m_printJob, printTitle(), draw, this);
+    m_paperDialogs->start(previewFirst ? PaperDialogs::Start::Preview : PaperDialogs::Start::Dialog);
+    return true;
 }
 
 } // namespace webpane

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "pagepane.h"
+#include "printjob.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -17,14 +19,15 @@ class SceneViewer;
 
 namespace webpane {
 
-class PrintJob;
+class PaperDialogs;
 class ScenePages;
 
 // What both page panes are alike, written once: a column whose stack shows
 // the pane's view of the document, or in its place a scene or a short
 // message, with bars below; Alt+Left and Alt+Right for the history; a
 // folder, FIFO or device named instead of read; the scenes; one print job,
-// named after the page. The panes only lay out and draw.
+// named after the page, with the print dialogs and the report of how each
+// print went. The panes only lay out and draw.
 class FramedPane : public QWidget, public PagePane {
     Q_OBJECT
 public:
@@ -47,13 +50,25 @@ public:
     // True while the current entry is a scene (shown, loading or failed).
     bool isShowingScene() const;
 
+    // The page or scene shown goes to the default printer, drawn by
+    // paperDrawing(); a pane whose pages are drawn elsewhere prints its own.
+    bool print() override;
+    // The print dialog, or the preview first; false while a print is being
+    // handed over or the dialogs are open, or when nothing can be printed.
+    bool printWithDialog() override;
+    bool showPrintPreview();
     // True from print() until the job has been handed to the print server.
     bool isPrinting() const;
+
+    void setPrintReport(PrintReport report) override { m_printReport = std::move(report); }
+    // The last print report's text.
+    QString printReport() const { return m_lastPrintReport; }
 
 Q_SIGNALS:
     // A page has been shown (ok is false when it could not be).
     void loadFinished(bool ok);
-    // Emitted once a print started by print() has been handed to the printer.
+    // Emitted once a print has been handed to the printer (or has failed),
+    // after the print report was told.
     void printingDone(bool success);
 
 protected:
@@ -72,12 +87,15 @@ protected:
     bool refuseNonRegularFile(const QUrl &url);
     // The print job's name: the page's title, else its file's name.
     QString printTitle() const;
-    // While a pane draws the pages before the job starts (the engine draws
-    // its PDF in the background), it counts as printing too.
-    void setDrawingForPrint(bool drawing) { m_drawingForPrint = drawing; }
+    // What print() and the dialogs draw on paper: here a scene's current
+    // view; empty when nothing is shown that could be printed.
+    virtual PrintJob::Drawing paperDrawing();
+    // Tells the window how a print went (see setPrintReport).
+    void reportPrint(bool success, const QString &text);
 
 private:
     void addHistoryKeys();
+    bool openPaperDialogs(bool previewFirst);
 
     QWidget *m_view;
     QVBoxLayout *m_column = nullptr;
@@ -85,7 +103,9 @@ private:
     QLabel *m_message = nullptr;
     std::unique_ptr<ScenePages> m_scenes;
     PrintJob *m_printJob = nullptr;
-    bool m_drawingForPrint = false;
+    QPointer<PaperDialogs> m_paperDialogs;
+    PrintReport m_printReport;
+    QString m_lastPrintReport;
 };
 
 } // namespace webpane

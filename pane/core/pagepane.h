@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace webpane {
@@ -39,9 +41,24 @@ public:
     virtual void refresh() = 0;
 
     // Sends the page shown to the default printer without a dialog and
-    // returns at once. False when nothing can be printed (no page shown, no
-    // printer); then nothing happens.
+    // returns at once. False when nothing can be printed (no page shown, or
+    // a print still being handed over); then nothing happens. Whether the
+    // page reached the printer, or why not, is told to the print report.
     virtual bool print() = 0;
+
+    // Asks for the printer, copies and pages in the system's print dialog
+    // (which offers a preview and printing to a PDF file) and prints the
+    // page shown there; returns at once. A pane without a dialog prints as
+    // print() does.
+    virtual bool printWithDialog() { return print(); }
+
+    // How each print went, in German words for the window: handed to the
+    // printer ("An Drucker „…“ gesendet") or why not (no printer, the print
+    // server silent, …; the system's own words on a second line). Told after
+    // the call that asked for the print has returned, or at once when there
+    // was nothing to print.
+    using PrintReport = std::function<void(bool success, const QString &text)>;
+    virtual void setPrintReport(PrintReport report) { Q_UNUSED(report); }
 
     // Highlights every occurrence of the text in the page being loaded once
     // it is shown, and scrolls to the first (letter case ignored). A pane

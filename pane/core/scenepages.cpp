@@ -3,11 +3,10 @@
 #include "scenemodule.h"
 #include "sceneviewer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 #include <QStackedLayout>
 #include <QWidget>
 
@@ -57,26 +56,23 @@ bool ScenePages::reload()
     return true;
 }
 
-QByteArray ScenePages::pdf(const QPageLayout &layout) const
+bool ScenePages::draw(QPagedPaintDevice &device) const
 {
     if (!m_viewer || m_stack->currentWidget() != m_viewer->widget())
-        return {};
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageLayout(layout);
-    writer.setResolution(300);
-    writer.setTitle(m_scene.fileName());
-    const QSize page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        return false;
+    if (!device.pageRanges().isEmpty() && !device.pageRanges().contains(1))
+        return false;
+    constexpr qreal pictureDpi = 300;
+    const QRectF paper = device.pageLayout().paintRect(QPageLayout::Inch);
+    const QSize page = (paper.size() * pictureDpi).toSize();
     const QSize view = m_viewer->widget()->size().expandedTo(QSize(1, 1));
     const QImage picture = m_viewer->picture(view.scaled(page, Qt::KeepAspectRatio));
     if (picture.isNull())
-        return {};
-    QPainter painter(&writer);
-    painter.drawImage(QPoint(0, 0), picture);
-    painter.end();
-    return pdf;
+        return false;
+    QPainter painter(&device);
+    const qreal scale = device.logicalDpiX() / pictureDpi;
+    painter.drawImage(QRectF(0, 0, picture.width() * scale, picture.height() * scale), picture);
+    return painter.end();
 }
 
 } // namespace webpane

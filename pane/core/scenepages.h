@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QPageLayout;
+class QPagedPaintDevice;
 class QStackedLayout;
 class QWidget;
 
@@ -34,9 +34,10 @@ public:
 
     // Reads the scene shown anew, keeping the camera; false without a scene view.
     bool reload();
-    // The current view as a PDF page, drawn at 300 dpi and fitted; empty
-    // when no scene is drawn.
-    QByteArray pdf(const QPageLayout &layout) const;
+    // Draws the current view on one page of the device, as a picture of
+    // 300 dpi fitted to the paper; false when no scene is drawn (or the
+    // device's page ranges leave out its one page).
+    bool draw(QPagedPaintDevice &device) const;
 
     scene::SceneViewer *viewer() const { return m_viewer; }
 

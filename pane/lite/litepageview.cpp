@@ -765,6 +765,12 @@ void LitePageView::contextMenuEvent(QContextMenuEvent *event)
     QAction *all = menu.addAction(QStringLiteral("Alles &markieren"), this, &LitePageView::selectAll);
     all->setObjectName(QStringLiteral("selectAllAction"));
     all->setShortcut(QKeySequence::SelectAll);
+    menu.addSeparator();
+    QAction *print = menu.addAction(QStringLiteral("&Drucken \u2026"), this, &LitePageView::printRequested);
+    print->setObjectName(QStringLiteral("printAction"));
+    print->setShortcut(QKeySequence::Print);
+    QAction *preview = menu.addAction(QStringLiteral("Druck&vorschau"), this, &LitePageView::printPreviewRequested);
+    preview->setObjectName(QStringLiteral("printPreviewAction"));
     menu.exec(event->globalPos());
 }
 

@@ -104,6 +104,9 @@ Q_SIGNALS:
     void laidOut();
     // The keyboard is on another link (an index into parts(), -1: none).
     void linkFocused(int part);
+    // The reader asked in the context menu to print, or for the preview.
+    void printRequested();
+    void printPreviewRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,7 +8,6 @@
 #include "otherprogram.h"
 #include "pagesource.h"
 #include "pathtext.h"
-#include "printjob.h"
 #include "requestpolicy.h"
 #include "shownpagelog.h"
 #include "sceneentry.h"
@@ -17,7 +16,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QVBoxLayout>
-#include <QPrinterInfo>
 
 namespace webpane {
 
@@ -33,6 +31,8 @@ LitePane::LitePane(LitePageView *view, QWidget *parent) : FramedPane(view, paren
     m_shownLog = new ShownPageLog(*m_view->viewport());
     connect(m_view, &LitePageView::backRequested, this, &LitePane::goBack);
     connect(m_view, &LitePageView::forwardRequested, this, &LitePane::goForward);
+    connect(m_view, &LitePageView::printRequested, this, &LitePane::printWithDialog);
+    connect(m_view, &LitePageView::printPreviewRequested, this, &LitePane::showPrintPreview);
     addFindAndZoom();
 }
 
@@ -203,21 +203,18 @@ void LitePane::refresh()
         schedule(m_history[m_current].url, LoadKind::Reload);
 }
 
-// The page is laid out anew for the paper and drawn as vectors; a scene
-// goes as a picture of its current view. The print job hands either on.
-bool LitePane::print()
+// The page is laid out anew for the paper and drawn as vectors, as it was
+// when printing was asked for; a scene goes as a picture of its current view.
+PrintJob::Drawing LitePane::paperDrawing()
 {
-    if (isPrinting() || m_loadTimer.isActive() || m_current < 0 || !message().isEmpty())
-        return false;
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        return false;
+    if (m_loadTimer.isActive() || m_current < 0 || !message().isEmpty())
+        return {};
     if (isShowingScene())
-        return printJob().sendPdf(printer.printerName(), printTitle(), scenes().pdf(PrintJob::pageLayout(printer)));
+        return FramedPane::paperDrawing();
     if (!m_view->hasDocument())
-        return false;
-    LitePrintout printout(m_shownText, m_history[m_current].url);
-    return printJob().print(printer, printTitle(), [&printout](QPagedPaintDevice &device) { return printout.draw(device); });
+        return {};
+    auto printout = std::make_shared<LitePrintout>(m_shownText, m_history[m_current].url);
+    return [printout](QPagedPaintDevice &device) { return printout->draw(device); };
 }
 
 // Local pages open in the pane; web pages in the desktop's browser; any

@@ -28,7 +28,6 @@ public:
     bool goBack() override;
     bool goForward() override;
     void refresh() override;
-    bool print() override;
     void highlightWhenShown(const QString &text) override;
 
     // The page area, for the pane's own parts and for tests.
@@ -40,6 +39,9 @@ public:
     PaneZoom &zoom() const { return *m_zoom; }
     // The number of pages in the history.
     int historyCount() const { return int(m_history.size()); }
+
+protected:
+    PrintJob::Drawing paperDrawing() override;
 
 private:
     // A place in the history: the document with its anchor, and where the

@@ -4,6 +4,7 @@
 #include "pagebreaks.h"
 
 #include <QCoreApplication>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QResizeEvent>
@@ -163,14 +164,19 @@ bool LitePrintout::draw(QPagedPaintDevice &device)
         starts = pageStarts(keepWholeBoxes(pageHeight), document.height(), pageHeight);
     }
     const qreal scale = device.logicalDpiX() / cssPixelsPerInch * fit;
-    QPainter painter(&device);
+    const QPageRanges chosen = device.pageRanges();
+    QPainter painter;
     for (size_t i = 0; i < starts.size(); ++i) {
-        if (i > 0)
+        if (!chosen.isEmpty() && !chosen.contains(int(i) + 1))
+            continue;
+        if (painter.isActive())
             device.newPage();
+        else if (!painter.begin(&device))
+            return false;
         const int bottom = i + 1 < starts.size() ? starts[i + 1] : document.height();
         m_view->paintDocument(painter, QRectF(0, starts[i], document.width(), bottom - starts[i]), scale);
     }
-    return painter.end();
+    return painter.isActive() && painter.end();
 }
 
 } // namespace webpane

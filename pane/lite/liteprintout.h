@@ -25,8 +25,9 @@ public:
     LitePrintout(const LitePrintout &) = delete;
     LitePrintout &operator=(const LitePrintout &) = delete;
 
-    // Draws every page on the device, calling newPage() between pages;
-    // false when there is nothing to draw.
+    // Draws every page on the device (those in its page ranges, when it has
+    // any), calling newPage() between pages; false when there is nothing to
+    // draw.
     bool draw(QPagedPaintDevice &device);
 
 private:

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace printtesting {
 
@@ -48,6 +52,73 @@ inline QString pdfText(const QString &pdf)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What can go wrong between a program and the printer, brought about for
+// the tools the print job starts (lpstat, lp) while an object of this lives.
+// The program's own link to the print server (Qt's printer list) was made
+// at its start and stays as it was.
+enum class PrintTrouble {
+    ServerSilent,     // CUPS_SERVER names a socket where nothing listens
+    NoDefaultPrinter, // the user's own default names a printer that is gone
+    NoPrintPrograms,  // lp and lpstat are not on the PATH
+};
+
+class PrintTroubleMaker {
+public:
+    explicit PrintTroubleMaker(PrintTrouble trouble)
+    {
+        switch (trouble) {
+        case PrintTrouble::ServerSilent:
+            set("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("cups.sock"))));
+            break;
+        case PrintTrouble::NoDefaultPrinter: {
+            QDir(m_dir.path()).mkpath(QStringLiteral(".cups"));
+            QFile options(m_dir.filePath(QStringLiteral(".cups/lpoptions")));
+            if (options.open(QIODevice::WriteOnly))
+                options.write("Default KalkoraNirgends\n");
+            set("HOME", QFile::encodeName(m_dir.path()));
+            break;
+        }
+        case PrintTrouble::NoPrintPrograms:
+            set("PATH", QFile::encodeName(m_dir.path()));
+            break;
+        }
+    }
+    ~PrintTroubleMaker()
+    {
+        if (m_before)
+            qputenv(m_name, *m_before);
+        else
+            qunsetenv(m_name);
+    }
+    PrintTroubleMaker(const PrintTroubleMaker &) = delete;
+    PrintTroubleMaker &operator=(const PrintTroubleMaker &) = delete;
+
+private:
+    void set(const char *name, const QByteArray &value)
+    {
+        m_name = name;
+        if (qEnvironmentVariableIsSet(name))
+            m_before = qgetenv(name);
+        qputenv(name, value);
+    }
+
+    QTemporaryDir m_dir;
+    const char *m_name = nullptr;
+    std::optional<QByteArray> m_before;
+};
+
+// The first line of a print report: the cause in words.
+inline QString causeOf(const QString &report)
+{
+    return report.section(u'\n', 0, 0);
+}
+
+// The second line, the system's own words, when there is one.
+inline QString systemWordsOf(const QString &report)
+{
+    return report.section(u'\n', 1);
 }
 
 } // namespace printtesting

@@ -839,7 +839,7 @@ void TestLitePane::contextMenuCopiesAndSelectsAll()
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), m_pane->view()->viewport()->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(m_pane->view()->viewport(), &event);
-    QCOMPARE(entries, (QStringList{"&Kopieren", "Alles &markieren"}));
+    QCOMPARE(entries, (QStringList{"&Kopieren", "Alles &markieren", "", "&Drucken \u2026", "Druck&vorschau"}));
     QVERIFY(!copyEnabled); // nothing selected yet
     QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("Alpha Beta\nGamma"));
     QTest::keyClick(m_pane->view(), Qt::Key_C, Qt::ControlModifier);

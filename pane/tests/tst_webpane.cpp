@@ -59,7 +59,7 @@ private Q_SLOTS:
     void negativeSizesAreRefused();
     void printWithoutPageDoesNothing_data() { bothPanes(); }
     void printWithoutPageDoesNothing();
-    void printWithoutPrinterDoesNothing();
+    void printWithoutPrintServerSaysWhy();
 
 private:
     static void bothPanes();
@@ -293,12 +293,13 @@ void TestWebPane::printWithoutPageDoesNothing()
 {
     PaneUnderTest &p = makePane();
     QVERIFY(!p.pane().print());
-    if (auto *web = qobject_cast<WebPane *>(p.widget()))
-        QVERIFY(!web->isPrinting());
+    QVERIFY(!p.isPrinting());
+    QCOMPARE(p.pane().printReport(), QStringLiteral("Es wird keine Seite gezeigt, die gedruckt werden könnte."));
 }
 
-// Printing itself is the web pane's alone so far.
-void TestWebPane::printWithoutPrinterDoesNothing()
+// The print server is asked for the default printer and does not answer:
+// nothing is printed, the page stays, and the pane says why.
+void TestWebPane::printWithoutPrintServerSaysWhy()
 {
     WebPane pane;
     pane.resize(400, 300);
@@ -306,8 +307,12 @@ void TestWebPane::printWithoutPrinterDoesNothing()
     QSignalSpy loaded(&pane, &WebPane::loadFinished);
     pane.navigate(page("erste.htm"));
     QVERIFY(loaded.wait(15000));
-    QVERIFY(!pane.print());
+    QSignalSpy done(&pane, &WebPane::printingDone);
+    QVERIFY(pane.print());
+    QVERIFY(done.wait(30000));
+    QVERIFY(!done.first().first().toBool());
     QVERIFY(!pane.isPrinting());
+    QCOMPARE(pane.printReport().section(u'\n', 0, 0), QStringLiteral("Der Druckdienst antwortet nicht."));
     QCOMPARE(bodyText(pane.page()), QStringLiteral("Erste Seite"));
 }
 

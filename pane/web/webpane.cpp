@@ -8,6 +8,7 @@
 #include "panezoom.h"
 #include "pathtext.h"
 #include "printjob.h"
+#include "printserver.h"
 #include "requestpolicy.h"
 #include "sceneentry.h"
 #include "scenepages.h"
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QChildEvent>
 #include <QPageLayout>
-#include <QPrinterInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -272,46 +272,23 @@ void WebPane::refresh()
 }
 
 // The page goes to the printer as PDF, so text and formulas stay sharp (a
-// printer-sized raster of the page would not); the print job hands it on.
+// printer-sized raster of the page would not): the engine draws it for the
+// default printer's paper, the print job hands it on. A scene prints as the
+// base draws it.
 bool WebPane::print()
 {
-    if (isPrinting() || url().isEmpty())
-        return false;
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        return false;
-
-    const QPageLayout layout = PrintJob::pageLayout(printer);
-    if (isShowingScene()) {
-        const QByteArray pdf = scenes().pdf(layout);
-        if (pdf.isEmpty())
-            return false; // no scene shown
-        sendToPrinter(printer.printerName(), pdf);
-        return true;
-    }
-    setDrawingForPrint(true);
-    page()->printToPdf(
-        [this, name = printer.printerName()](const QByteArray &pdf) {
-            if (pdf.isEmpty())
-                printingFailed();
-            else
-                sendToPrinter(name, pdf);
-        },
-        layout);
-    return true;
-}
-
-// The job tells how it ended (printingDone), always after print() returned.
-void WebPane::sendToPrinter(const QString &printer, const QByteArray &pdf)
-{
-    if (!printJob().sendPdf(printer, printTitle(), pdf))
-        printingFailed();
-}
-
-void WebPane::printingFailed()
-{
-    setDrawingForPrint(false);
-    Q_EMIT printingDone(false);
+    if (isPrinting() || url().isEmpty() || !message().isEmpty() || isShowingScene())
+        return FramedPane::print();
+    return printJob().startForDefaultPrinter([this](const QString &printer, const QPageLayout &layout) {
+        page()->printToPdf(
+            [this, printer](const QByteArray &pdf) {
+                if (pdf.isEmpty())
+                    printJob().fail(printwords::notDrawn());
+                else
+                    printJob().sendPdf(printer, printTitle(), pdf);
+            },
+            layout);
+    });
 }
 
 } // namespace webpane

@@ -52,8 +52,6 @@ private:
     void openScene(const QUrl &scene);
     void followEntry(const QUrl &entry);
     void openSceneLink(QWebEngineDownloadRequest *download);
-    void sendToPrinter(const QString &printer, const QByteArray &pdf);
-    void printingFailed();
     void addZoom();
     void chooseElementAt(QPoint viewPoint);
 
