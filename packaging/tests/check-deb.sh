@@ -178,7 +178,7 @@ check_launchers() {
 
 # Errors and warnings fail; information and pedantic notes are shown only.
 check_lintian() {
-  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/install-deps)"; return; }
+  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/install-deps --test)"; return; }
   lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
   status=$?
   grep -v 'running with root privileges' "$work/lintian.log"
