@@ -114,7 +114,7 @@ ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane
     , WebBrowser1(&pane)
 {
     setWindowTitle(profile.windowCaption.toString());
-    setWindowIcon(icons::closedBook());
+    setWindowIcon(icons::programIcon(profile.iconFile));
     resize(twips::toPixels(QSize(profile.clientWidth, profile.clientHeight)));
     createControls();
 
