@@ -48,6 +48,8 @@ check_control_fields() {
 
   depends=$(field Depends)
   echo "Depends: $depends"
+  twice=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | sort | uniq -d | tr '\n' ' ')
+  [ -z "$twice" ] || fail "Depends lists more than once: $twice"
   for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
       libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6sql6 libqt6sql6-sqlite libcoin80c; do
     case ", $depends," in
