@@ -99,10 +99,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its SQLite driver (the viewers' full-text search) as a plugin,
-# which dpkg-shlibdeps cannot see; Coin reads the scenes, and the scene
-# module that links it is loaded at run time, so it is named here as well as
-# found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libcoin80c")
+# which dpkg-shlibdeps cannot see, so it is named here. Everything the
+# programs, the scene module and the scene reader link (Coin through the
+# reader) dpkg-shlibdeps finds itself; naming any of those here too would
+# list it twice.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 # German texts of Qt's own dialogs, fonts for the pages, lp for printing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, cups-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -20,6 +20,7 @@ const viewer::ViewerProfile &formoraProfile()
         .treePageTable = formora::treePageTable(),
         .keywordList = formora::keywordList(),
         .keywordPageTable = formora::keywordPageTable(),
+        .iconFile = u":/kalkora/de.kalkora.formora.svg",
     };
     return profile;
 }

@@ -1,11 +1,13 @@
 #include "sceneview.h"
 
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -18,10 +20,19 @@ constexpr float radiansPerKey = 0.0873f; // 5°
 constexpr float zoomPerStep = 1.2f;
 // Printing and other large pictures are drawn with one sample per pixel.
 constexpr qint64 largestSmoothPicture = 4'000'000;
+// How long the hint line stays, and how long it takes to fade.
+constexpr int hintMilliseconds = 6000;
+constexpr int hintFadeMilliseconds = 800;
 
 } // namespace
 
-SceneView::SceneView(QWidget *parent) : QWidget(parent), m_notes(new QLabel(this))
+SceneView::SceneView(QWidget *parent)
+    : QWidget(parent)
+    , m_notes(new QLabel(this))
+    , m_hint(new QLabel(this))
+    , m_hintTime(new QTimer(this))
+    , m_hintOpacity(new QGraphicsOpacityEffect(m_hint))
+    , m_hintFade(new QPropertyAnimation(m_hintOpacity, "opacity", this))
 {
     setObjectName(QStringLiteral("sceneView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -45,9 +56,42 @@ SceneView::SceneView(QWidget *parent) : QWidget(parent), m_notes(new QLabel(this
     m_notes->setAutoFillBackground(true);
     m_notes->setMargin(4);
     m_notes->hide();
+
+    // The controls in one line along the bottom, light on a dark veil so it
+    // reads on any scene, in a smaller font than the page's.
+    describe();
+    m_hint->setObjectName(QStringLiteral("sceneHint"));
+    m_hint->setText(QStringLiteral(
+        "Ziehen: drehen · Rechts ziehen: verschieben · Mausrad: zoomen · Pos1: Anfangsansicht · F1: Hilfe"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setStyleSheet(QStringLiteral(
+        "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 3px 8px; }"));
+    QFont small = m_hint->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    m_hint->setFont(small);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents); // a drag may start on it
+    m_hint->setGraphicsEffect(m_hintOpacity);
+    m_hintOpacity->setEnabled(false); // drawn through the effect only while it fades
+    m_hint->hide();
+    m_hintTime->setObjectName(QStringLiteral("sceneHintTime"));
+    m_hintTime->setSingleShot(true);
+    m_hintTime->setInterval(hintMilliseconds);
+    connect(m_hintTime, &QTimer::timeout, this, [this] {
+        m_hintOpacity->setEnabled(true);
+        m_hintFade->start();
+    });
+    m_hintFade->setDuration(hintFadeMilliseconds);
+    m_hintFade->setStartValue(1.0);
+    m_hintFade->setEndValue(0.0);
+    connect(m_hintFade, &QPropertyAnimation::finished, this, &SceneView::hideHint);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addStretch();
+    layout->addWidget(m_hint);
     layout->addWidget(m_notes);
 }
 
@@ -59,6 +103,7 @@ void SceneView::show(const QUrl &url)
     m_mesh.reset();
     m_frame = QImage();
     showNotes({});
+    hideHint();
     read(false);
 }
 
@@ -97,6 +142,11 @@ void SceneView::takeReading(const SceneReading &reading)
     }
     showNotes(m_mesh ? reading.notes : QStringList());
     describe();
+    // A new scene names its controls; Refresh keeps the view as it was.
+    if (!m_mesh)
+        hideHint();
+    else if (!keepCamera)
+        showHint();
     update();
     if (onRead)
         onRead(m_mesh ? QString() : QDir::toNativeSeparators(m_url.toLocalFile()) + u'\n' + reading.error);
@@ -114,9 +164,13 @@ void SceneView::describe()
                 views << viewpoint.name;
         }
     }
-    QString description = m_mesh ? QStringLiteral("3D-Szene") : QStringLiteral("3D-Szene, nicht gelesen");
+    QString description = m_mesh || m_url.isEmpty() ? QStringLiteral("3D-Szene") : QStringLiteral("3D-Szene, nicht gelesen");
     if (!views.isEmpty())
         description += QStringLiteral("; Ansichten: ") + views.join(QStringLiteral(", "));
+    description += QStringLiteral(
+        ". Mit der linken Maustaste ziehen oder Pfeiltasten: drehen. Mit der rechten Maustaste "
+        "oder mit Umschalt und der linken Maustaste ziehen: verschieben. Mausrad oder Plus und Minus: "
+        "vergrößern und verkleinern. Pos1: zurück zur Anfangsansicht. F1: diese Hinweise zeigen.");
     setAccessibleDescription(description);
 }
 
@@ -124,6 +178,22 @@ void SceneView::showNotes(const QStringList &notes)
 {
     m_notes->setText(notes.join(u'\n'));
     m_notes->setVisible(!notes.isEmpty());
+}
+
+void SceneView::showHint()
+{
+    m_hintFade->stop();
+    m_hintOpacity->setEnabled(false);
+    m_hintOpacity->setOpacity(1.0);
+    m_hint->show();
+    m_hintTime->start();
+}
+
+void SceneView::hideHint()
+{
+    m_hintTime->stop();
+    m_hintFade->stop();
+    m_hint->hide();
 }
 
 QImage SceneView::picture(const QSize &size)
@@ -181,6 +251,8 @@ void SceneView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF delta = event->position() - m_lastPointer;
     m_lastPointer = event->position();
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton))
+        hideHint(); // found how to turn it
     const bool pan = (event->buttons() & Qt::RightButton)
         || ((event->buttons() & Qt::LeftButton) && (event->modifiers() & Qt::ShiftModifier));
     if (pan)
@@ -192,8 +264,10 @@ void SceneView::mouseMoveEvent(QMouseEvent *event)
 void SceneView::wheelEvent(QWheelEvent *event)
 {
     const float steps = event->angleDelta().y() / 120.0f;
-    if (steps != 0)
+    if (steps != 0) {
+        hideHint();
         zoomAt(std::pow(zoomPerStep, steps), event->position());
+    }
     event->accept();
 }
 
@@ -208,8 +282,11 @@ void SceneView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Plus: zoomAt(zoomPerStep, middle); break;
     case Qt::Key_Minus: zoomAt(1 / zoomPerStep, middle); break;
     case Qt::Key_Home: moveCamera(m_start); break;
+    case Qt::Key_F1:
+    case Qt::Key_Question: showHint(); return;
     default: QWidget::keyPressEvent(event); return;
     }
+    hideHint();
 }
 
 } // namespace scene

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QLabel;
+class QPropertyAnimation;
 
 #include <memory>
 
@@ -22,6 +24,10 @@ namespace scene {
 // it rests. Scene files are read by the scene reader, a process of its own;
 // after 300 ms the view says that it is loading. What the scene refers to but
 // was left out of it is named in a note along the view's bottom edge.
+// Each new scene brings a hint line above it that names the controls; it
+// fades after a few seconds and goes at once when the user turns the scene,
+// and F1 or ? shows it again. The view's accessible description says the
+// same at length, for screen readers.
 class SceneView final : public QWidget, public SceneViewer {
     Q_OBJECT
 public:
@@ -50,6 +56,8 @@ private:
     void takeReading(const SceneReading &reading);
     void describe();
     void showNotes(const QStringList &notes);
+    void showHint();
+    void hideHint();
     void moveCamera(const Camera &camera);
     void orbit(float yaw, float pitch);
     void zoomAt(float factor, const QPointF &pointer);
@@ -71,6 +79,10 @@ private:
     QTimer m_loadingHint; // reading takes long: say so
     ReaderProcess m_reader;
     QLabel *m_notes;
+    QLabel *m_hint;
+    QTimer *m_hintTime;     // the hint has been read: let it fade
+    QGraphicsOpacityEffect *m_hintOpacity;
+    QPropertyAnimation *m_hintFade;
 };
 
 } // namespace scene

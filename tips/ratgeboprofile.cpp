@@ -19,6 +19,7 @@ const viewer::ViewerProfile &ratgeboProfile()
         .treePageTable = ratgebo::treePageTable(),
         .keywordList = ratgebo::keywordList(),
         .keywordPageTable = ratgebo::keywordPageTable(),
+        .iconFile = u":/kalkora/de.kalkora.ratgebo.svg",
     };
     return profile;
 }

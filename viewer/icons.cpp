@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgRenderer>
 
 #include <functional>
 
@@ -31,20 +32,6 @@ QIcon iconOf(const Drawing &drawing)
     for (int size : {16, 24, 32, 48})
         icon.addPixmap(draw(size, Qt::transparent, drawing));
     return icon;
-}
-
-void drawClosedBook(QPainter &p)
-{
-    p.setPen(QPen(QColor(90, 0, 0), 1.5));
-    p.setBrush(QColor(245, 240, 225)); // the pages' edge
-    p.drawRect(QRectF(8, 5, 19, 23));
-    p.setBrush(QColor(200, 20, 20)); // the cover
-    p.drawRect(QRectF(5, 3, 20, 24));
-    p.setBrush(QColor(150, 0, 0)); // the spine
-    p.drawRect(QRectF(5, 3, 4, 24));
-    p.setPen(QPen(QColor(255, 210, 80), 1.5)); // a title band
-    p.drawLine(QPointF(12, 10), QPointF(22, 10));
-    p.drawLine(QPointF(12, 14), QPointF(20, 14));
 }
 
 void drawArrow(QPainter &p, bool pointingLeft)
@@ -146,9 +133,21 @@ void drawParabola(QPainter &p)
 
 } // namespace
 
-QIcon closedBook()
+QIcon programIcon(QStringView svgFile)
 {
-    return iconOf(drawClosedBook);
+    QSvgRenderer svg(svgFile.toString());
+    if (!svg.isValid())
+        return {};
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QIcon leftArrow()

@@ -4,12 +4,15 @@
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
+#include <QStringView>
 
 // The viewer's pictures, drawn in code: no image files to ship or license.
+// Only the program's icon is the SVG file its menu entry shows too.
 namespace viewer::icons {
 
-// The window's and the program's icon: a red closed book.
-QIcon closedBook();
+// The window's and the program's icon, drawn from the SVG file at the sizes
+// a desktop asks for; null when the file cannot be read.
+QIcon programIcon(QStringView svgFile);
 
 // The pictures of the three buttons above the page pane.
 QIcon leftArrow();

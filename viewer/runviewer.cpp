@@ -1,6 +1,5 @@
 #include "runviewer.h"
 
-#include "icons.h"
 #include "pathrules.h"
 #include "pathtext.h"
 #include "translations.h"
@@ -19,12 +18,12 @@ int runViewer(const ViewerProfile &profile, int argc, char **argv)
     webpane::prepareDrawing();
     QApplication app(argc, argv);
     webpane::installGermanTranslations(app);
-    QApplication::setWindowIcon(icons::closedBook());
 
     // The viewers show their own pages: no scripts, no network, so they are
     // drawn in the program's own process, without a web engine.
     auto *pane = new webpane::LitePane;
     ViewerWindow window(profile, *pane);
+    QApplication::setWindowIcon(window.windowIcon()); // dialogs too
     window.load(webpane::commandLineText(QCoreApplication::arguments()));
     window.showCentred();
     return app.exec();

@@ -60,6 +60,9 @@ struct ViewerProfile {
     std::span<const PageLink> treePageTable;
     std::span<const QStringView> keywordList;
     std::span<const PageLink> keywordPageTable;
+    // The program's icon as its menu entry shows it: the SVG file that is
+    // installed with the program, compiled in as a Qt resource.
+    QStringView iconFile;
 };
 
 } // namespace viewer

@@ -132,7 +132,7 @@ ViewerWindow::ViewerWindow(const ViewerProfile &profile, webpane::PagePane &pane
     }();
     Q_UNUSED(accessible);
     setWindowTitle(profile.windowCaption.toString());
-    setWindowIcon(icons::closedBook());
+    setWindowIcon(icons::programIcon(profile.iconFile));
     resize(twips::toPixels(QSize(profile.clientWidth, profile.clientHeight)));
     createControls();
 

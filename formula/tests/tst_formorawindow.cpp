@@ -4,6 +4,7 @@
 
 #include "formoraprofile.h"
 #include "formoratables.h"
+#include "installedicon.h"
 #include "keywordindex.h"
 #include "recordingpane.h"
 #include "viewerfixture.h"
@@ -25,6 +26,7 @@ class TestFormoraWindow final : public QObject {
 private Q_SLOTS:
     void windowAsOpened();
     void treeAsBuilt();
+    void windowIconIsTheMenuIcon();
     void startPage_data();
     void startPage();
     void workingDirectory();
@@ -62,6 +64,15 @@ void TestFormoraWindow::windowAsOpened()
     QCOMPARE(f.control<QLineEdit>("Text1")->text(), QString());
     // The start page and nothing else.
     QCOMPARE(f.pane->calls, QStringList{f.navigated(startPagePath)});
+}
+
+// The window shows the icon the program's menu entry shows, at every size
+// a desktop asks for.
+void TestFormoraWindow::windowIconIsTheMenuIcon()
+{
+    ViewerFixture f(formoraProfile());
+    for (int size : {16, 32, 48})
+        QCOMPARE(iconPicture(f.window->windowIcon(), size), installedIcon(QStringLiteral("formora"), size));
 }
 
 // The whole tree stands open after start-up, areas in table order, down to

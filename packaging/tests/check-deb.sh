@@ -48,6 +48,8 @@ check_control_fields() {
 
   depends=$(field Depends)
   echo "Depends: $depends"
+  twice=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | sort | uniq -d | tr '\n' ' ')
+  [ -z "$twice" ] || fail "Depends lists more than once: $twice"
   for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
       libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6sql6 libqt6sql6-sqlite libcoin80c; do
     case ", $depends," in
@@ -178,7 +180,7 @@ check_launchers() {
 
 # Errors and warnings fail; information and pedantic notes are shown only.
 check_lintian() {
-  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/install-deps)"; return; }
+  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/install-deps --test)"; return; }
   lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
   status=$?
   grep -v 'running with root privileges' "$work/lintian.log"

@@ -266,7 +266,7 @@ void TestWebPaneScene::anchorStartsAtNamedViewpoint()
     // A screen reader names the scene and the views it offers.
     QAccessibleInterface *scene = QAccessible::queryAccessibleInterface(m_pane->sceneViewer()->widget());
     QCOMPARE(scene->text(QAccessible::Name), QStringLiteral("seite.wrl"));
-    QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("3D-Szene; Ansichten: Seite"));
+    QVERIFY(scene->text(QAccessible::Description).startsWith(QStringLiteral("3D-Szene; Ansichten: Seite. ")));
     const QImage side = m_pane->sceneViewer()->picture(QSize(100, 100));
     QVERIFY(!side.isNull());
     m_pane->pane().navigate(windowsForm(file("rot.wrl")));

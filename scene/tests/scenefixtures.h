@@ -3,6 +3,7 @@
 // Tiny scenes whose pixels are known, shared by the scene tests.
 
 #include <QByteArray>
+#include <QString> // QByteArray + QByteArray, under QT_USE_QSTRINGBUILDER
 
 namespace scenefixtures {
 

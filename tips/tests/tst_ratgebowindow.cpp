@@ -2,6 +2,7 @@
 // and tables, driven with real mouse clicks and key presses, checked for the
 // exact navigations it asks of the page pane.
 
+#include "installedicon.h"
 #include "keywordindex.h"
 #include "ratgeboprofile.h"
 #include "ratgebotables.h"
@@ -26,6 +27,7 @@ class TestRatgeboWindow final : public QObject {
 private Q_SLOTS:
     void windowAsOpened();
     void treeAsBuilt();
+    void windowIconIsTheMenuIcon();
     void startPageIgnoresArguments_data();
     void startPageIgnoresArguments();
     void workingDirectory();
@@ -64,6 +66,15 @@ void TestRatgeboWindow::windowAsOpened()
     QVERIFY(list->selectedItems().isEmpty());
     QCOMPARE(f.control<QLineEdit>("Text1")->text(), QString());
     QCOMPARE(f.pane->calls, QStringList{f.navigated(startPagePath)});
+}
+
+// The window shows the icon the program's menu entry shows, at every size
+// a desktop asks for.
+void TestRatgeboWindow::windowIconIsTheMenuIcon()
+{
+    ViewerFixture f(ratgeboProfile());
+    for (int size : {16, 32, 48})
+        QCOMPARE(iconPicture(f.window->windowIcon(), size), installedIcon(QStringLiteral("ratgebo"), size));
 }
 
 // Six areas, all open, their topics in table order.

@@ -74,6 +74,7 @@ inline const viewer::ViewerProfile formula{
     .treePageTable = formulaTreePages,
     .keywordList = formulaKeywords,
     .keywordPageTable = formulaKeywordPages,
+    .iconFile = u"" KALKORA_CONTENT_DIR "/../packaging/de.kalkora.formora.svg",
 };
 
 inline constexpr TreeEntry tipsTree[] = {
@@ -106,6 +107,7 @@ inline const viewer::ViewerProfile tips{
     .treePageTable = tipsTreePages,
     .keywordList = tipsKeywords,
     .keywordPageTable = tipsKeywordPages,
+    .iconFile = u"" KALKORA_CONTENT_DIR "/../packaging/de.kalkora.ratgebo.svg",
 };
 
 } // namespace testprofile
