@@ -53,12 +53,12 @@ void BackgroundSearch::search(const QString &text, int limit)
         [this, ticket, text, limit] {
             if (ticket != m_newestSearch || m_stopping || !m_index)
                 return; // a newer search has been asked for
-            const QList<SearchHit> hits = m_index->search(text, limit);
+            const SearchAnswer answer = m_index->answer(text, limit);
             QMetaObject::invokeMethod(
                 this,
-                [this, ticket, text, hits] {
+                [this, ticket, text, answer] {
                     if (ticket == m_newestSearch)
-                        Q_EMIT answered(text, hits);
+                        Q_EMIT answered(text, answer);
                 },
                 Qt::QueuedConnection);
         },

@@ -35,7 +35,7 @@ public:
 
 Q_SIGNALS:
     void indexReady();
-    void answered(const QString &text, const QList<viewer::SearchHit> &hits);
+    void answered(const QString &text, const viewer::SearchAnswer &answer);
 
 private:
     void finishBuilding(const IndexReport &report, const QString &error);

@@ -2,12 +2,14 @@
 
 #include "pagetext.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <atomic>
+#include <vector>
 
 namespace viewer {
 
@@ -21,6 +23,14 @@ struct SearchHit {
 
     // The row the result list shows: "Seitentitel – Abschnitt".
     QString caption() const;
+};
+
+// What a search brings: the sections found and, when a word of the search
+// text was not found but a word of the pages is close to it, the search text
+// with that word in its place (the hits are those of that text).
+struct SearchAnswer {
+    QList<SearchHit> hits;
+    QString suggestion; // empty when every word was found as typed
 };
 
 // What reading a page folder into the index brought.
@@ -56,7 +66,17 @@ public:
     // the rest, each group by relevance (bm25, title and heading weighing
     // more than the text).
     // At most `limit` hits.
-    QList<SearchHit> search(QStringView text, int limit = 200) const;
+    //
+    // A word that finds nothing on its own is split into parts the pages'
+    // words begin with, a joining s, es or n allowed between them
+    // ("Kreisfläche" as "Kreis" and "Fläche"); else, when a word of the
+    // pages is within one edit of it (two from nine letters on; words of
+    // five letters or more), that word is searched and named in the answer.
+    // Sections that hold every word come first; after them the other
+    // sections of the pages that hold every word, those holding the words
+    // close together first.
+    SearchAnswer answer(QStringView text, int limit = 200) const;
+    QList<SearchHit> search(QStringView text, int limit = 200) const { return answer(text, limit).hits; }
 
 private:
     struct Row {
@@ -72,9 +92,20 @@ private:
         QString match;
         QStringList likes;
     };
+    // A word of the pages: how the pages first wrote it, and on how many
+    // pages it stands.
+    struct Word {
+        QString spelling;
+        int count = 0;
+    };
     struct FoldedPage;
     class Insertion;
     QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
+    QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
+    bool occurs(const QString &folded) const;
+    QStringList compoundParts(const QString &folded) const;
+    QString nearestWord(const QString &folded) const;
+    void addWords(const QHash<QString, QString> &words);
     bool run(const QString &statement);
     void beginBatch();
     void endBatch();
@@ -82,6 +113,11 @@ private:
     QString m_connection;
     QString m_error;
     bool m_inBatch = false;
+    // The pages' words, folded, and the same sorted (made when a search
+    // first needs them after pages came in).
+    QHash<QString, Word> m_words;
+    mutable std::vector<QString> m_sortedWords;
+    mutable bool m_wordsSorted = true;
 };
 
 } // namespace viewer

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void rowOpensPageAtAnchorWithWordHighlighted();
     void typingSearchesAfterAPause();
     void noHitSaysSo();
+    void typoOffersTheWordOfThePages_data();
+    void typoOffersTheWordOfThePages();
+    void narrowListShortensRowsAndTellsThemWhole();
     void searchBeforeTheIndexIsReadyWaitsForIt();
     void everyPageOfTheFolderIsFound();
     void ownBackgroundsKeepTheirTextReadable();
@@ -119,6 +123,9 @@ void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted_data()
         << QStringList{"\\Formel\\gleichung.htm#quadratisch", "highlight Mitternacht"};
     QTest::newRow("umlaut typed as ae") << "flaeche" << "Ebene Figuren – Kreis" << "click"
                                         << QStringList{"\\Formel\\figuren.htm#kreis", "highlight Fläche"};
+    // The page writes the compound apart: both its words are marked.
+    QTest::newRow("compound") << "Kreisflaeche" << "Ebene Figuren – Kreis" << "click"
+                              << QStringList{"\\Formel\\figuren.htm#kreis", "highlight Fläche des Kreis"};
 }
 
 void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted()
@@ -177,6 +184,51 @@ void TestFullTextSearch::noHitSaysSo()
     QTest::mouseClick(tab.results->viewport(), Qt::LeftButton, {},
                       tab.results->visualItemRect(tab.results->item(0)).center());
     QCOMPARE(f.pane->calls, QStringList()); // the note opens nothing
+}
+
+// A word the pages do not hold, one letter off one they do: it is searched
+// as that word, and the first row names it; the row or Enter takes it.
+void TestFullTextSearch::typoOffersTheWordOfThePages_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on the row") << "click";
+    QTest::newRow("Enter in the box") << "enter";
+}
+
+void TestFullTextSearch::typoOffersTheWordOfThePages()
+{
+    QFETCH(QString, how);
+    ViewerFixture f(testprofile::formula, {}, formulaPages);
+    const SearchTab tab = openSearchTab(f);
+    search(tab, "Mitternachtsfomel");
+    const QStringList offered{"Meinten Sie: Mitternachtsformel", "Gleichungen – Quadratische Gleichungen"};
+    QTRY_COMPARE(rows(tab.results), offered);
+    f.pane->calls.clear();
+    if (how == "click")
+        QTest::mouseClick(tab.results->viewport(), Qt::LeftButton, {},
+                          tab.results->visualItemRect(tab.results->item(0)).center());
+    else
+        QTest::keyClick(tab.box, Qt::Key_Return);
+    QCOMPARE(tab.box->text(), "Mitternachtsformel");
+    QTRY_COMPARE(rows(tab.results), QStringList{"Gleichungen – Quadratische Gleichungen"});
+    QCOMPARE(f.pane->calls, QStringList()); // nothing opened on the way
+}
+
+// A row longer than the list is shortened, not cut off or scrolled
+// sideways; its tooltip holds it whole.
+void TestFullTextSearch::narrowListShortensRowsAndTellsThemWhole()
+{
+    ViewerFixture f(testprofile::formula, {}, formulaPages);
+    const SearchTab tab = openSearchTab(f);
+    search(tab, "heron");
+    const QString row = QStringLiteral("Ebene Figuren – Formel des Heron");
+    QTRY_COMPARE(rows(tab.results), QStringList{row});
+    tab.results->setFixedWidth(tab.results->fontMetrics().horizontalAdvance(row) / 2);
+    QApplication::processEvents();
+    QCOMPARE(tab.results->item(0)->toolTip(), row);
+    QVERIFY(tab.results->textElideMode() == Qt::ElideMiddle);
+    QVERIFY(!tab.results->horizontalScrollBar()->isVisible());
+    QVERIFY(tab.results->visualItemRect(tab.results->item(0)).width() <= tab.results->viewport()->width());
 }
 
 void TestFullTextSearch::searchBeforeTheIndexIsReadyWaitsForIt()
