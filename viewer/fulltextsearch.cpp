@@ -23,6 +23,8 @@ enum HitRole { FileRole = Qt::UserRole, AnchorRole, FoundRole, SuggestionRole };
 
 const QString buildingNote = QStringLiteral("Der Suchindex wird aufgebaut …");
 const QString noHitsNote = QStringLiteral("Keine Treffer");
+// Below the rows found in the pages indexed so far.
+const QString stillBuildingNote = QStringLiteral("(Suche läuft noch …)");
 
 QListWidgetItem *noteItem(const QString &text)
 {
@@ -135,9 +137,13 @@ void FullTextSearch::showHits(const QString &text, const SearchAnswer &answer)
         m_results.addItem(item);
     }
     QStringList notes;
-    if (hits.isEmpty())
-        notes << noHitsNote;
-    notes << m_search->report().problems;
+    if (answer.incomplete) {
+        notes << stillBuildingNote;
+    } else {
+        if (hits.isEmpty())
+            notes << noHitsNote;
+        notes << m_search->report().problems;
+    }
     showNotes(notes);
 }
 

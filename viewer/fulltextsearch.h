@@ -25,8 +25,9 @@ class PageOpener;
 // Typing searches after a short pause, Enter or the button at once. Each
 // row reads "Seitentitel – Abschnitt"; a click, a double-click or Enter on a
 // row opens the page at the section's anchor and highlights the word found.
-// Until the index is built the list says so, and the search runs as soon as
-// it is; a search that finds nothing says "Keine Treffer". A word that is
+// Until the index is built the list says so; a search then lists what the
+// pages indexed so far hold, marked "(Suche läuft noch …)", and runs again
+// once it is built; a search that finds nothing says "Keine Treffer". A word that is
 // not found but close to one of the pages is searched as that word, and the
 // first row says so ("Meinten Sie: Pythagoras"); pressing that row, or
 // Enter in the box, puts the word into the box. Rows too long for the list

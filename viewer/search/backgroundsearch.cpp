@@ -29,7 +29,7 @@ void BackgroundSearch::buildIndex(const QString &folderPath)
         m_worker,
         [this, folderPath] {
             m_index = std::make_unique<SearchIndex>();
-            const IndexReport report = m_index->addFolder(folderPath, &m_stopping);
+            const IndexReport report = m_index->addFolder(folderPath, &m_stopping, [this] { answerMeanwhile(); });
             const QString error = m_index->error();
             QMetaObject::invokeMethod(
                 this, [this, report, error] { finishBuilding(report, error); }, Qt::QueuedConnection);
@@ -45,9 +45,33 @@ void BackgroundSearch::finishBuilding(const IndexReport &report, const QString &
     Q_EMIT indexReady();
 }
 
+void BackgroundSearch::answerMeanwhile()
+{
+    std::optional<Waiting> waiting;
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        waiting.swap(m_waiting);
+    }
+    if (!waiting || waiting->ticket != m_newestSearch)
+        return;
+    SearchAnswer answer = m_index->answer(waiting->text, waiting->limit);
+    answer.incomplete = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket = waiting->ticket, text = waiting->text, answer] {
+            if (ticket == m_newestSearch && !m_ready)
+                Q_EMIT answered(text, answer);
+        },
+        Qt::QueuedConnection);
+}
+
 void BackgroundSearch::search(const QString &text, int limit)
 {
     const int ticket = ++m_newestSearch;
+    if (!m_ready) {
+        const std::lock_guard lock(m_waitingMutex);
+        m_waiting = Waiting{ticket, text, limit};
+    }
     QMetaObject::invokeMethod(
         m_worker,
         [this, ticket, text, limit] {

@@ -396,7 +396,8 @@ private:
 
 } // namespace
 
-IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<bool> *stop)
+IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<bool> *stop,
+                                   const std::function<void()> &meanwhile)
 {
     IndexReport report;
     if (!isUsable())
@@ -435,9 +436,15 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
 
     beginBatch();
     Insertion insertion(database(m_connection));
+    constexpr int pagesBetweenBreaks = 64;
+    int sinceBreak = 0;
     while (const std::optional<FoldedPage> page = queue.take()) {
         if (stopped())
             break;
+        if (meanwhile && ++sinceBreak == pagesBetweenBreaks) {
+            sinceBreak = 0;
+            meanwhile();
+        }
         if (!page->problem.isEmpty()) {
             report.problems << page->problem;
         } else if (insertion.insert(*page)) {

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace viewer {
@@ -31,6 +32,7 @@ struct SearchHit {
 struct SearchAnswer {
     QList<SearchHit> hits;
     QString suggestion; // empty when every word was found as typed
+    bool incomplete = false; // asked while the index was still being built
 };
 
 // What reading a page folder into the index brought.
@@ -57,8 +59,10 @@ public:
 
     // Reads every page (*.htm, *.html) of the folder, in name order; stops
     // early once `stop` is set. The pages are read and folded on a helper
-    // thread while this one fills the database.
-    IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr);
+    // thread while this one fills the database. `meanwhile`, if given, is
+    // called every few pages; it may search what is stored so far.
+    IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr,
+                          const std::function<void()> &meanwhile = {});
     bool addPage(const QString &fileName, const PageText &page);
 
     // The sections holding every term of the search text, best first: those

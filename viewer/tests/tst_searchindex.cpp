@@ -28,6 +28,7 @@ private Q_SLOTS:
     void shortQueriesAnswerWithACappedList();
     void missingFolderIsReported();
     void hugePageIsIndexedOnlyAtItsBeginning();
+    void searchWhileBuildingFindsThePagesStoredSoFar();
     void readsPagesInTheirCharsetAsThePaneDoes_data();
     void readsPagesInTheirCharsetAsThePaneDoes();
     void teachersQueriesFindTheirSection_data();
@@ -269,6 +270,31 @@ void TestSearchIndex::hugePageIsIndexedOnlyAtItsBeginning()
     QCOMPARE(captions(index.search(u"Mittelwort")), QStringList{"Riesig – Mitte#mitte"});
     QCOMPARE(captions(index.search(u"Schlusswort")), QStringList());
     QCOMPARE(captions(index.search(u"Umfang")), QStringList{"Kreis#"});
+}
+
+// While a folder is read, the index answers from the pages already stored:
+// the first page's word is found, the last one's not yet.
+void TestSearchIndex::searchWhileBuildingFindsThePagesStoredSoFar()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 200; ++i) {
+        QFile page(dir.filePath(QStringLiteral("seite%1.htm").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        const QByteArray word = i == 0     ? QByteArray("Anfangswort")
+                                : i == 199 ? QByteArray("Schlusswort")
+                                           : "Seite " + QByteArray::number(i);
+        page.write("<html><head><title>Seite</title></head><body><p>" + word + "</p></body></html>");
+    }
+    viewer::SearchIndex index;
+    QStringList meanwhile;
+    const viewer::IndexReport report = index.addFolder(dir.path(), nullptr, [&] {
+        if (meanwhile.isEmpty())
+            meanwhile << QString::number(index.search(u"anfangswort").size())
+                      << QString::number(index.search(u"schlusswort").size());
+    });
+    QCOMPARE(report.pages, 200);
+    QCOMPARE(meanwhile, QStringList({"1", "0"}));
+    QCOMPARE(index.search(u"schlusswort").size(), 1);
 }
 
 // The search reads a page's bytes as the page pane shows them: the same
