@@ -267,6 +267,20 @@ void benchCorpus(int pages)
     timeQueries(index, {QStringLiteral("mitternachtsformel"), QStringLiteral("wurzel"), QStringLiteral("groesse"),
                         QStringLiteral("flaeche")},
                 "one word (compound, umlaut):");
+    // Words the pages do not hold: two words of the lexicon written as one
+    // (searched as their parts), and a word with one letter changed
+    // (searched as the word of the pages it is nearest to).
+    QStringList compounds, typos;
+    for (int i = 0; i < 100; ++i) {
+        compounds << lexicon().any(random) + lexicon().any(random).toLower();
+        QString typo = lexicon().frequent(random);
+        while (typo.size() < 6)
+            typo = lexicon().frequent(random);
+        typo[typo.size() / 2] = u'x';
+        typos << typo;
+    }
+    timeQueries(index, compounds, "compound not in the pages:");
+    timeQueries(index, typos, "typo:");
     timeQueries(index, {QStringLiteral("ung"), QStringLiteral("qua"), QStringLiteral("ehe")}, "three letters:");
     timeQueries(index, {QStringLiteral("e"), QStringLiteral("q"), QStringLiteral("ä")}, "one letter:");
     timeQueries(index, {QStringLiteral("xyzzy"), QStringLiteral("zauberstab")}, "no hit:");

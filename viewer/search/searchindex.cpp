@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -89,28 +90,37 @@ void collectWords(QHash<QString, QString> &words, QStringView text)
     }
 }
 
-// Levenshtein distance, or more than `most` once it is sure to be.
+// Levenshtein distance, or more than `most` once it is sure to be. Only
+// the band of cells within `most` of the diagonal is worked out.
 int editDistance(QStringView a, QStringView b, int most)
 {
     if (std::abs(a.size() - b.size()) > most)
         return most + 1;
-    std::vector<int> row(size_t(b.size() + 1));
+    const int beyond = most + 1;
+    std::array<int, 64> rowStore{};
+    if (b.size() + 1 > qsizetype(rowStore.size()))
+        return beyond;
+    int *row = rowStore.data();
     for (qsizetype j = 0; j <= b.size(); ++j)
-        row[size_t(j)] = int(j);
+        row[j] = int(std::min<qsizetype>(j, beyond));
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        int smallest = row[0];
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        const qsizetype from = std::max<qsizetype>(1, i - most);
+        const qsizetype to = std::min<qsizetype>(b.size(), i + most);
+        int diagonal = row[from - 1];
+        row[from - 1] = from == 1 ? int(std::min<qsizetype>(i, beyond)) : beyond;
+        int smallest = row[from - 1];
+        for (qsizetype j = from; j <= to; ++j) {
+            const int above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), beyond});
             diagonal = above;
-            smallest = std::min(smallest, row[size_t(j)]);
+            smallest = std::min(smallest, row[j]);
         }
+        if (to < b.size())
+            row[to + 1] = beyond;
         if (smallest > most)
-            return most + 1;
+            return beyond;
     }
-    return row.back();
+    return row[b.size()];
 }
 
 // Where the parts stand closest together in a folded text: the span from
@@ -754,7 +764,9 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     if (terms.size() > 1) {
         QList<Row> more = rows.mid(headingRows);
         rows.resize(headingRows);
-        if (likes.isEmpty()) {
+        // Enough sections hold every term: the pages' other sections would
+        // come after them anyway.
+        if (likes.isEmpty() && rows.size() < limit) {
             for (const Row &row : sectionsOfPagesHoldingAll(expressions, 4 * limit)) {
                 if (!taken.contains(row.id))
                     more.append(row);
