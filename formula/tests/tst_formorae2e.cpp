@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -33,10 +34,13 @@ private Q_SLOTS:
 
 private:
     QString m_previousDir;
+    QTemporaryDir m_cache; // the user's cache folder, where the search's index is kept
 };
 
 void TestFormoraPages::initTestCase()
 {
+    QVERIFY(m_cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QStringLiteral(KALKORA_CONTENT_DIR)));
 }

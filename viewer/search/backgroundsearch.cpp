@@ -1,6 +1,33 @@
 #include "backgroundsearch.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace viewer {
+
+namespace {
+
+// The index of a page folder between starts: in the user's cache folder
+// ($XDG_CACHE_HOME/kalkora), named after the folder's path. Empty when
+// there is no such place to write.
+QString cacheFileFor(const QString &folderPath)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        return {};
+    const QDir cache(base + QStringLiteral("/kalkora"));
+    if (!cache.mkpath(QStringLiteral(".")))
+        return {};
+    const QByteArray key = QCryptographicHash::hash(QFileInfo(folderPath).absoluteFilePath().toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(20);
+    return cache.filePath(QStringLiteral("suche-%1.sqlite").arg(QString::fromLatin1(key)));
+}
+
+} // namespace
 
 BackgroundSearch::BackgroundSearch(QObject *parent)
     : QObject(parent)
@@ -28,7 +55,7 @@ void BackgroundSearch::buildIndex(const QString &folderPath)
     QMetaObject::invokeMethod(
         m_worker,
         [this, folderPath] {
-            m_index = std::make_unique<SearchIndex>();
+            m_index = std::make_unique<SearchIndex>(cacheFileFor(folderPath));
             const IndexReport report = m_index->addFolder(folderPath, &m_stopping, [this] { answerMeanwhile(); });
             const QString error = m_index->error();
             QMetaObject::invokeMethod(

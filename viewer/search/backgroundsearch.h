@@ -25,7 +25,8 @@ public:
     explicit BackgroundSearch(QObject *parent = nullptr);
     ~BackgroundSearch() override;
 
-    // Starts reading the pages of the folder (a local path) into the index.
+    // Starts reading the pages of the folder (a local path) into the index,
+    // which is kept in the user's cache folder between starts.
     void buildIndex(const QString &folderPath);
     bool isReady() const { return m_ready; }
     // What building brought: the pages read, the problems met; and why there

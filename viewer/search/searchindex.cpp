@@ -6,7 +6,9 @@
 #include "searchquery.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -207,30 +209,133 @@ QString SearchHit::caption() const
     return (pageTitle.isEmpty() ? fileName : pageTitle) + QStringLiteral(" – ") + section;
 }
 
-SearchIndex::SearchIndex()
+// The cache's format; a cache of another (or a half-written one, which
+// says 0) is built anew.
+constexpr int cacheFormat = 2;
+
+SearchIndex::SearchIndex(const QString &cacheFile)
     : m_connection(nextConnectionName())
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         m_error = QStringLiteral("Der SQLite-Treiber von Qt (libqsqlite) fehlt.");
         return;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open()) {
-        m_error = db.lastError().text();
-        return;
+    if (!cacheFile.isEmpty()) {
+        if (openDatabase(cacheFile) && cacheIsCurrent()) {
+            m_cached = true;
+            loadWords();
+            return;
+        }
+        // Damaged, of another format or never finished: made anew.
+        QSqlDatabase::removeDatabase(m_connection);
+        QFile::remove(cacheFile);
+        m_error.clear();
+        if (openDatabase(cacheFile) && createTables()) {
+            m_cached = true;
+            return;
+        }
+        // It cannot be written: the index lives in memory this time.
+        QSqlDatabase::removeDatabase(m_connection);
+        QFile::remove(cacheFile);
+        m_error.clear();
+    }
+    if (openDatabase(QStringLiteral(":memory:")))
+        createTables();
+}
+
+bool SearchIndex::openDatabase(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(name);
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return false;
+        }
     }
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
+    return m_error.isEmpty();
+}
+
+bool SearchIndex::cacheIsCurrent()
+{
+    QSqlQuery query(database(m_connection));
+    return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() == cacheFormat
+           && query.exec(QStringLiteral("SELECT count(*) FROM files, sections, words, vocabulary WHERE 0"));
+}
+
+bool SearchIndex::createTables()
+{
     run(QStringLiteral("PRAGMA page_size = 16384"));
     if (!run(QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
                             " pageTitle TEXT, heading TEXT, body TEXT)"))
+        || !run(QStringLiteral("CREATE INDEX sectionsOfPage ON sections (page)"))
         || !run(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body,"
-                               " tokenize = 'trigram')")))
-        return;
+                               " tokenize = 'trigram')"))
+        || !run(QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"))
+        || !run(QStringLiteral("CREATE TABLE vocabulary (word TEXT PRIMARY KEY, spelling TEXT, pages INTEGER)")))
+        return false;
     // Terms gather in memory up to this size before they go to the index as
     // one segment: fewer, larger segments to merge while building.
     run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 33554432)"));
+    return isUsable();
+}
+
+void SearchIndex::loadWords()
+{
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT word, spelling, pages FROM vocabulary")))
+        return;
+    while (query.next())
+        m_words.insert(query.value(0).toString(), {query.value(1).toString(), query.value(2).toInt()});
+    m_wordsSorted = false;
+}
+
+void SearchIndex::saveWords()
+{
+    run(QStringLiteral("DELETE FROM vocabulary"));
+    QSqlQuery insert(database(m_connection));
+    insert.prepare(QStringLiteral("INSERT INTO vocabulary (word, spelling, pages) VALUES (?, ?, ?)"));
+    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
+        insert.bindValue(0, it.key());
+        insert.bindValue(1, it->spelling);
+        insert.bindValue(2, it->count);
+        insert.exec();
+    }
+}
+
+// Takes a page out: its sections, their index entries, its words' counts.
+void SearchIndex::dropPage(const QString &fileName)
+{
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT pageTitle, heading, body FROM sections WHERE page = ?"));
+    query.addBindValue(fileName);
+    QHash<QString, QString> words;
+    if (query.exec()) {
+        while (query.next()) {
+            collectWords(words, query.value(0).toString());
+            collectWords(words, query.value(1).toString());
+            collectWords(words, query.value(2).toString());
+        }
+    }
+    for (auto it = words.begin(); it != words.end(); ++it) {
+        const auto word = m_words.find(it.key());
+        if (word != m_words.end() && --word->count <= 0) {
+            m_words.erase(word);
+            m_wordsSorted = false;
+        }
+    }
+    for (const QString &statement : {QStringLiteral("DELETE FROM words WHERE rowid IN (SELECT id FROM sections WHERE page = ?)"),
+                                     QStringLiteral("DELETE FROM sections WHERE page = ?"),
+                                     QStringLiteral("DELETE FROM files WHERE name = ?")}) {
+        QSqlQuery drop(database(m_connection));
+        drop.prepare(statement);
+        drop.addBindValue(fileName);
+        drop.exec();
+    }
 }
 
 SearchIndex::~SearchIndex()
@@ -418,9 +523,51 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
                                .arg(QDir::toNativeSeparators(folderPath));
         return report;
     }
-    const QStringList names = folder.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                               QDir::Files | QDir::Readable | QDir::Hidden,
-                                               QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                                                     QDir::Files | QDir::Readable | QDir::Hidden,
+                                                     QDir::Name | QDir::IgnoreCase);
+    // The pages the cache holds as they are now are kept; the others are
+    // read (again), and those gone from the folder dropped.
+    QHash<QString, std::pair<qint64, qint64>> known;
+    if (m_cached) {
+        QSqlQuery query(database(m_connection));
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT name, size, modified FROM files"))) {
+            while (query.next())
+                known.insert(query.value(0).toString(), {query.value(1).toLongLong(), query.value(2).toLongLong()});
+        }
+    }
+    QStringList names;
+    QHash<QString, std::pair<qint64, qint64>> stamps;
+    QStringList dropped;
+    for (const QFileInfo &file : files) {
+        const std::pair<qint64, qint64> stamp{file.size(), file.lastModified().toMSecsSinceEpoch()};
+        stamps.insert(file.fileName(), stamp);
+        const auto before = known.constFind(file.fileName());
+        if (before != known.constEnd() && *before == stamp) {
+            ++report.pages;
+            continue;
+        }
+        if (before != known.constEnd())
+            dropped << file.fileName();
+        names << file.fileName();
+    }
+    for (auto it = known.constBegin(); it != known.constEnd(); ++it) {
+        if (!stamps.contains(it.key()))
+            dropped << it.key();
+    }
+    if (names.isEmpty() && dropped.isEmpty()) {
+        QSqlQuery count(database(m_connection));
+        if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
+            report.sections = count.value(0).toInt();
+        return report;
+    }
+    // Until the cache is whole again it says it is not.
+    if (m_cached)
+        run(QStringLiteral("PRAGMA user_version = 0"));
+    beginBatch();
+    for (const QString &name : dropped)
+        dropPage(name);
     const auto stopped = [stop] { return stop && stop->load(); };
     PageQueue<FoldedPage> queue;
     std::thread reader([&] {
@@ -444,8 +591,9 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         queue.close();
     });
 
-    beginBatch();
     Insertion insertion(database(m_connection));
+    QSqlQuery stamp(database(m_connection));
+    stamp.prepare(QStringLiteral("INSERT INTO files (name, size, modified) VALUES (?, ?, ?)"));
     constexpr int pagesBetweenBreaks = 64;
     int sinceBreak = 0;
     while (const std::optional<FoldedPage> page = queue.take()) {
@@ -459,13 +607,24 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
             report.problems << page->problem;
         } else if (insertion.insert(*page)) {
             ++report.pages;
-            report.sections += int(page->sections.size());
+            ++report.pagesRead;
             addWords(page->words);
+            stamp.bindValue(0, page->fileName);
+            stamp.bindValue(1, stamps.value(page->fileName).first);
+            stamp.bindValue(2, stamps.value(page->fileName).second);
+            stamp.exec();
         }
     }
     queue.close();
     reader.join();
+    if (m_cached && !stopped()) {
+        saveWords();
+        run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
+    }
     endBatch();
+    QSqlQuery count(database(m_connection));
+    if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
+        report.sections = count.value(0).toInt();
     return report;
 }
 

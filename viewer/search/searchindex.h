@@ -39,6 +39,7 @@ struct SearchAnswer {
 struct IndexReport {
     int pages = 0;
     int sections = 0;
+    int pagesRead = 0; // of `pages`, those read from their files this time (not taken from the cache)
     QStringList problems; // short German messages, one for each page that failed
 };
 
@@ -46,9 +47,15 @@ struct IndexReport {
 // page, in an SQLite database in memory with an FTS5 table whose trigram
 // pieces find parts of words. Texts and queries are folded alike
 // (foldForSearch). An index belongs to the thread that made it.
+//
+// Given a cache file, the index is kept there between starts: a page whose
+// file has the name, size and modification time it had is taken from the
+// cache, a changed or new one read again, a gone one dropped. A cache that
+// is damaged, of another format or was left half written is built anew; one
+// that cannot be written leaves the index in memory.
 class SearchIndex final {
 public:
-    SearchIndex();
+    explicit SearchIndex(const QString &cacheFile = {});
     ~SearchIndex();
     SearchIndex(const SearchIndex &) = delete;
     SearchIndex &operator=(const SearchIndex &) = delete;
@@ -111,11 +118,18 @@ private:
     QString nearestWord(const QString &folded) const;
     void addWords(const QHash<QString, QString> &words);
     bool run(const QString &statement);
+    bool openDatabase(const QString &name);
+    bool createTables();
+    bool cacheIsCurrent();
+    void loadWords();
+    void saveWords();
+    void dropPage(const QString &fileName);
     void beginBatch();
     void endBatch();
 
     QString m_connection;
     QString m_error;
+    bool m_cached = false; // the database is a cache file
     bool m_inBatch = false;
     // The pages' words, folded, and the same sorted (made when a search
     // first needs them after pages came in).

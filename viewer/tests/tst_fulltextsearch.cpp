@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 // The tab "Suche" on the real window over a recording pane and pages of
 // its own: typing or the button searches, a row opens its page at its
@@ -17,6 +18,7 @@
 class TestFullTextSearch final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void searchIsTheThirdTab();
     void rowOpensPageAtAnchorWithWordHighlighted_data();
     void rowOpensPageAtAnchorWithWordHighlighted();
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void searchBeforeTheIndexIsReadyWaitsForIt();
     void everyPageOfTheFolderIsFound();
     void ownBackgroundsKeepTheirTextReadable();
+
+private:
+    QTemporaryDir m_cache; // the user's cache folder, where the index is kept
 };
 
 namespace {
@@ -84,6 +89,12 @@ double contrast(QColor a, QColor b)
 }
 
 } // namespace
+
+void TestFullTextSearch::initTestCase()
+{
+    QVERIFY(m_cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+}
 
 void TestFullTextSearch::searchIsTheThirdTab()
 {

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void missingFolderIsReported();
     void hugePageIsIndexedOnlyAtItsBeginning();
     void searchWhileBuildingFindsThePagesStoredSoFar();
+    void cacheIsReusedUpdatedAndRebuilt();
     void readsPagesInTheirCharsetAsThePaneDoes_data();
     void readsPagesInTheirCharsetAsThePaneDoes();
     void teachersQueriesFindTheirSection_data();
@@ -295,6 +296,51 @@ void TestSearchIndex::searchWhileBuildingFindsThePagesStoredSoFar()
     QCOMPARE(report.pages, 200);
     QCOMPARE(meanwhile, QStringList({"1", "0"}));
     QCOMPARE(index.search(u"schlusswort").size(), 1);
+}
+
+// The index kept in a cache file: taken as it is when no page changed, a
+// changed page read again and a gone one dropped, and a damaged or old
+// cache built anew without a word.
+void TestSearchIndex::cacheIsReusedUpdatedAndRebuilt()
+{
+    QTemporaryDir pages;
+    QTemporaryDir cache;
+    const QString cacheFile = cache.filePath(QStringLiteral("suche.sqlite"));
+    const auto write = [&pages](const char *name, const QByteArray &word) {
+        QFile page(pages.filePath(QString::fromLatin1(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>" + word + "</title></head><body><p>Text mit " + word + "</p></body></html>");
+    };
+    write("a.htm", "Apfelbaum");
+    write("b.htm", "Birnbaum");
+    write("c.htm", "Kirschbaum");
+    const auto open = [&](int pagesRead, const QStringList &found) {
+        viewer::SearchIndex index(cacheFile);
+        QVERIFY2(index.isUsable(), qPrintable(index.error()));
+        const viewer::IndexReport report = index.addFolder(pages.path());
+        QCOMPARE(report.pagesRead, pagesRead);
+        QStringList got;
+        for (const QString &word : {"Apfelbaum", "Birnbaum", "Kirschbaum", "Pflaumenbaum"}) {
+            if (!index.search(word).isEmpty())
+                got << word;
+        }
+        QCOMPARE(got, found);
+    };
+    open(3, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
+    open(0, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
+
+    write("b.htm", "Pflaumenbaum"); // another size
+    QVERIFY(QFile::remove(pages.filePath(QStringLiteral("c.htm"))));
+    open(1, {"Apfelbaum", "Pflaumenbaum"});
+    open(0, {"Apfelbaum", "Pflaumenbaum"});
+
+    for (const QByteArray &damage : {QByteArray("kein Index"), QByteArray()}) {
+        QFile file(cacheFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damage.isEmpty() ? QByteArray(4096, '\0') : damage.repeated(1000));
+        file.close();
+        open(2, {"Apfelbaum", "Pflaumenbaum"});
+    }
 }
 
 // The search reads a page's bytes as the page pane shows them: the same
