@@ -241,10 +241,14 @@ void benchCorpus(int pages)
     std::printf("\ncorpus: %d pages, %.1f MB of HTML written in %lld ms\n", pages, bytes / 1e6,
                 static_cast<long long>(timer.elapsed()));
 
-    const long before = residentKilobytes();
-    {
+    // The index's cache in a folder of its own: the first start builds it,
+    // the second takes it.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    for (const char *start : {"corpus, first start", "corpus, second start"}) {
+        const long before = residentKilobytes();
         viewer::BackgroundSearch search;
-        buildInBackground(search, dir.path(), "corpus");
+        buildInBackground(search, dir.path(), start);
         std::printf("  memory of the process: %.0f MB before, %.0f MB with the index\n", before / 1024.0,
                     residentKilobytes() / 1024.0);
     }

@@ -834,6 +834,41 @@ QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList
     return rows;
 }
 
+// The sections of the pages that hold at least one of the folded terms, in
+// page order.
+QList<SearchIndex::Row> SearchIndex::otherSectionsOf(const QStringList &pages, const QStringList &folded) const
+{
+    QList<Row> rows;
+    if (pages.isEmpty())
+        return rows;
+    QStringList marks;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
+                                 " FROM sections s JOIN words w ON w.rowid = s.id WHERE s.page IN (%1) ORDER BY s.id")
+                      .arg(marks.join(u',')));
+    for (const QString &page : pages)
+        query.addBindValue(page);
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        Row row;
+        row.id = query.value(0).toLongLong();
+        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                   query.value(4).toString(), {}};
+        row.body = query.value(5).toString();
+        row.foldedHeading = query.value(6).toString();
+        row.foldedBody = query.value(7).toString();
+        if (std::any_of(folded.begin(), folded.end(), [&](const QString &term) {
+                return row.foldedHeading.contains(term) || row.foldedBody.contains(term);
+            }))
+            rows.append(row);
+    }
+    return rows;
+}
+
 SearchAnswer SearchIndex::answer(QStringView text, int limit) const
 {
     const QList<SearchTerm> typed = parseSearchText(text);
@@ -921,12 +956,22 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     // together ("Fläche des Kreises" for "Kreisfläche"), those holding every
     // term, the rest; each group by relevance.
     if (terms.size() > 1) {
+        const qsizetype found = rows.size();
         QList<Row> more = rows.mid(headingRows);
         rows.resize(headingRows);
         // Enough sections hold every term: the pages' other sections would
-        // come after them anyway.
-        if (likes.isEmpty() && rows.size() < limit) {
-            for (const Row &row : sectionsOfPagesHoldingAll(expressions, 4 * limit)) {
+        // come after them anyway. Of many, only the pages found are looked
+        // through: a search over every page that holds two common words
+        // takes long on a big folder.
+        constexpr qsizetype few = 10;
+        if (likes.isEmpty() && found < limit) {
+            QStringList pages;
+            for (const Row &row : std::as_const(more))
+                pages << row.hit.fileName;
+            pages.removeDuplicates();
+            const QList<Row> others = found < few ? sectionsOfPagesHoldingAll(expressions, 4 * limit)
+                                                  : otherSectionsOf(pages, folded);
+            for (const Row &row : others) {
                 if (!taken.contains(row.id))
                     more.append(row);
             }

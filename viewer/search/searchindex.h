@@ -113,6 +113,7 @@ private:
     class Insertion;
     QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
     QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
+    QList<Row> otherSectionsOf(const QStringList &pages, const QStringList &folded) const;
     bool occurs(const QString &folded) const;
     QStringList compoundParts(const QString &folded) const;
     QString nearestWord(const QString &folded) const;
