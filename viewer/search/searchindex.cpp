@@ -960,15 +960,20 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         QList<Row> more = rows.mid(headingRows);
         rows.resize(headingRows);
         // Enough sections hold every term: the pages' other sections would
-        // come after them anyway. Of many, only the pages found are looked
-        // through: a search over every page that holds two common words
-        // takes long on a big folder.
+        // come after them anyway. Of many, only the pages of the best are
+        // looked through: a search over every page that holds two common
+        // words takes long on a big folder.
         constexpr qsizetype few = 10;
         if (likes.isEmpty() && found < limit) {
+            // The pages of the best rows: those the first screen shows.
+            constexpr qsizetype pagesLookedThrough = 20;
             QStringList pages;
-            for (const Row &row : std::as_const(more))
-                pages << row.hit.fileName;
-            pages.removeDuplicates();
+            for (const Row &row : std::as_const(more)) {
+                if (!pages.contains(row.hit.fileName))
+                    pages << row.hit.fileName;
+                if (pages.size() == pagesLookedThrough)
+                    break;
+            }
             const QList<Row> others = found < few ? sectionsOfPagesHoldingAll(expressions, 4 * limit)
                                                   : otherSectionsOf(pages, folded);
             for (const Row &row : others) {
