@@ -241,10 +241,7 @@ void benchCorpus(int pages)
     std::printf("\ncorpus: %d pages, %.1f MB of HTML written in %lld ms\n", pages, bytes / 1e6,
                 static_cast<long long>(timer.elapsed()));
 
-    // The index's cache in a folder of its own: the first start builds it,
-    // the second takes it.
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    // The first start builds the index's cache, the second takes it.
     for (const char *start : {"corpus, first start", "corpus, second start"}) {
         const long before = residentKilobytes();
         viewer::BackgroundSearch search;
@@ -295,6 +292,10 @@ void benchCorpus(int pages)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The index's cache in a folder of its own, not the user's: the bundled
+    // pages' index is built anew at every run.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     benchBundledPages();
     benchCorpus(pages);
