@@ -241,10 +241,11 @@ void benchCorpus(int pages)
     std::printf("\ncorpus: %d pages, %.1f MB of HTML written in %lld ms\n", pages, bytes / 1e6,
                 static_cast<long long>(timer.elapsed()));
 
-    const long before = residentKilobytes();
-    {
+    // The first start builds the index's cache, the second takes it.
+    for (const char *start : {"corpus, first start", "corpus, second start"}) {
+        const long before = residentKilobytes();
         viewer::BackgroundSearch search;
-        buildInBackground(search, dir.path(), "corpus");
+        buildInBackground(search, dir.path(), start);
         std::printf("  memory of the process: %.0f MB before, %.0f MB with the index\n", before / 1024.0,
                     residentKilobytes() / 1024.0);
     }
@@ -267,6 +268,20 @@ void benchCorpus(int pages)
     timeQueries(index, {QStringLiteral("mitternachtsformel"), QStringLiteral("wurzel"), QStringLiteral("groesse"),
                         QStringLiteral("flaeche")},
                 "one word (compound, umlaut):");
+    // Words the pages do not hold: two words of the lexicon written as one
+    // (searched as their parts), and a word with one letter changed
+    // (searched as the word of the pages it is nearest to).
+    QStringList compounds, typos;
+    for (int i = 0; i < 100; ++i) {
+        compounds << lexicon().any(random) + lexicon().any(random).toLower();
+        QString typo = lexicon().frequent(random);
+        while (typo.size() < 6)
+            typo = lexicon().frequent(random);
+        typo[typo.size() / 2] = u'x';
+        typos << typo;
+    }
+    timeQueries(index, compounds, "compound not in the pages:");
+    timeQueries(index, typos, "typo:");
     timeQueries(index, {QStringLiteral("ung"), QStringLiteral("qua"), QStringLiteral("ehe")}, "three letters:");
     timeQueries(index, {QStringLiteral("e"), QStringLiteral("q"), QStringLiteral("ä")}, "one letter:");
     timeQueries(index, {QStringLiteral("xyzzy"), QStringLiteral("zauberstab")}, "no hit:");
@@ -277,6 +292,10 @@ void benchCorpus(int pages)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The index's cache in a folder of its own, not the user's: the bundled
+    // pages' index is built anew at every run.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     benchBundledPages();
     benchCorpus(pages);

@@ -13,15 +13,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace viewer {
 
 namespace {
 
-enum HitRole { FileRole = Qt::UserRole, AnchorRole, FoundRole };
+enum HitRole { FileRole = Qt::UserRole, AnchorRole, FoundRole, SuggestionRole };
 
 const QString buildingNote = QStringLiteral("Der Suchindex wird aufgebaut …");
 const QString noHitsNote = QStringLiteral("Keine Treffer");
+// Below the rows found in the pages indexed so far.
+const QString stillBuildingNote = QStringLiteral("(Suche läuft noch …)");
 
 QListWidgetItem *noteItem(const QString &text)
 {
@@ -29,6 +32,18 @@ QListWidgetItem *noteItem(const QString &text)
     item->setFlags(Qt::ItemIsEnabled); // shown, but nothing to select or open
     return item;
 }
+
+// Rows that ask for no width of their own: the list lays each out as wide
+// as itself, and the text is shortened to fit instead of running past the
+// edge.
+class FittingRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
 
 } // namespace
 
@@ -45,13 +60,23 @@ FullTextSearch::FullTextSearch(QLineEdit &searchBox, QPushButton &searchButton, 
     m_pause.setInterval(pauseBeforeSearchMs);
     m_results.setSelectionMode(QAbstractItemView::SingleSelection);
     m_results.setUniformItemSizes(true);
+    // A row as wide as the list, shortened in its middle: both the page and
+    // the section stay readable.
+    m_results.setTextElideMode(Qt::ElideMiddle);
+    m_results.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results.setItemDelegate(new FittingRows(&m_results));
     m_results.viewport()->installEventFilter(this);
     m_results.installEventFilter(this);
     m_searchBox.installEventFilter(this);
 
     connect(&m_pause, &QTimer::timeout, this, &FullTextSearch::searchNow);
     connect(&m_searchBox, &QLineEdit::textEdited, &m_pause, qOverload<>(&QTimer::start));
-    connect(&m_searchBox, &QLineEdit::returnPressed, this, &FullTextSearch::searchNow);
+    connect(&m_searchBox, &QLineEdit::returnPressed, this, [this] {
+        if (!m_suggestion.isEmpty() && m_searchBox.text().trimmed() == m_answeredText)
+            takeSuggestion(m_suggestion);
+        else
+            searchNow();
+    });
     connect(&searchButton, &QPushButton::clicked, this, &FullTextSearch::searchNow);
     connect(&m_results, &QListWidget::itemClicked, this, &FullTextSearch::openHit);
     // Enter on a row. A row activated by the mouse (a double-click, or a
@@ -77,6 +102,7 @@ void FullTextSearch::searchNow()
     const QString text = m_searchBox.text().trimmed();
     if (text.isEmpty()) {
         m_results.clear();
+        m_suggestion.clear();
         return;
     }
     if (!m_search->isReady())
@@ -84,11 +110,20 @@ void FullTextSearch::searchNow()
     m_search->search(text, shownHits);
 }
 
-void FullTextSearch::showHits(const QString &text, const QList<SearchHit> &hits)
+void FullTextSearch::showHits(const QString &text, const SearchAnswer &answer)
 {
     if (text != m_searchBox.text().trimmed())
         return; // the box has moved on; its own search is under way
     m_results.clear();
+    m_answeredText = text;
+    m_suggestion = answer.suggestion;
+    const QList<SearchHit> &hits = answer.hits;
+    if (!answer.suggestion.isEmpty()) {
+        auto *item = new QListWidgetItem(QStringLiteral("Meinten Sie: ") + answer.suggestion);
+        item->setData(SuggestionRole, answer.suggestion);
+        item->setToolTip(item->text());
+        m_results.addItem(item);
+    }
     if (!m_search->error().isEmpty()) {
         showNotes({QStringLiteral("Die Volltextsuche ist nicht verfügbar: ") + m_search->error()});
         return;
@@ -98,13 +133,17 @@ void FullTextSearch::showHits(const QString &text, const QList<SearchHit> &hits)
         item->setData(FileRole, hit.fileName);
         item->setData(AnchorRole, hit.anchor);
         item->setData(FoundRole, hit.found);
-        item->setToolTip(hit.anchor.isEmpty() ? hit.fileName : hit.fileName + u'#' + hit.anchor);
+        item->setToolTip(hit.caption());
         m_results.addItem(item);
     }
     QStringList notes;
-    if (hits.isEmpty())
-        notes << noHitsNote;
-    notes << m_search->report().problems;
+    if (answer.incomplete) {
+        notes << stillBuildingNote;
+    } else {
+        if (hits.isEmpty())
+            notes << noHitsNote;
+        notes << m_search->report().problems;
+    }
     showNotes(notes);
 }
 
@@ -116,8 +155,19 @@ void FullTextSearch::showNotes(const QStringList &notes)
         m_results.addItem(noteItem(note));
 }
 
+void FullTextSearch::takeSuggestion(const QString &suggestion)
+{
+    m_searchBox.setText(suggestion);
+    m_searchBox.setFocus();
+    searchNow();
+}
+
 void FullTextSearch::openHit(const QListWidgetItem *item)
 {
+    if (item && !item->data(SuggestionRole).toString().isEmpty()) {
+        takeSuggestion(item->data(SuggestionRole).toString());
+        return;
+    }
     const QString fileName = item ? item->data(FileRole).toString() : QString();
     if (fileName.isEmpty())
         return;

@@ -25,8 +25,13 @@ class PageOpener;
 // Typing searches after a short pause, Enter or the button at once. Each
 // row reads "Seitentitel – Abschnitt"; a click, a double-click or Enter on a
 // row opens the page at the section's anchor and highlights the word found.
-// Until the index is built the list says so, and the search runs as soon as
-// it is; a search that finds nothing says "Keine Treffer".
+// Until the index is built the list says so; a search then lists what the
+// pages indexed so far hold, marked "(Suche läuft noch …)", and runs again
+// once it is built; a search that finds nothing says "Keine Treffer". A word that is
+// not found but close to one of the pages is searched as that word, and the
+// first row says so ("Meinten Sie: Pythagoras"); pressing that row, or
+// Enter in the box, puts the word into the box. Rows too long for the list
+// are shortened in the middle; the tooltip holds the whole row.
 class FullTextSearch final : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showHits(const QString &text, const QList<SearchHit> &hits);
+    void showHits(const QString &text, const SearchAnswer &answer);
+    void takeSuggestion(const QString &suggestion);
     void showNotes(const QStringList &notes);
     void openHit(const QListWidgetItem *item);
 
@@ -58,6 +64,8 @@ private:
     BackgroundSearch *m_search = nullptr;
     QTimer m_pause;
     bool m_mouseOnList = false; // the last input on the list was the mouse's
+    QString m_answeredText;      // the search text of the list shown
+    QString m_suggestion;        // what it offers instead, if anything
 };
 
 } // namespace viewer

@@ -3,6 +3,7 @@
 // word highlighted in its section.
 
 #include "formoraprofile.h"
+#include "findbar.h"
 #include "litefinder.h"
 #include "litepageview.h"
 #include "litepane.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -28,13 +30,17 @@ private Q_SLOTS:
     void topicAtItsAnchorAndBack();
     void searchFindsHeronAndOpensItsSection();
     void searchWithoutHitSaysSo();
+    void searchSplitsACompoundAndOpensItsSection();
 
 private:
     QString m_previousDir;
+    QTemporaryDir m_cache; // the user's cache folder, where the search's index is kept
 };
 
 void TestFormoraPages::initTestCase()
 {
+    QVERIFY(m_cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QStringLiteral(KALKORA_CONTENT_DIR)));
 }
@@ -137,6 +143,34 @@ void TestFormoraPages::searchWithoutHitSaysSo()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QListWidget *results = searchFor(window, QStringLiteral("Zauberstab"));
     QTRY_COMPARE_WITH_TIMEOUT(rows(results), QStringList(QStringLiteral("Keine Treffer")), 10000);
+}
+
+// "Kreisfläche" is no word of the pages: searched as "Kreis" and "Fläche",
+// it finds the circle's section, which opens with the word it holds marked.
+void TestFormoraPages::searchSplitsACompoundAndOpensItsSection()
+{
+    auto *pane = new webpane::LitePane;
+    viewer::ViewerWindow window(formoraProfile(), *pane);
+    window.load(QString());
+    window.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->url().isEmpty(), 15000);
+
+    QListWidget *results = searchFor(window, QStringLiteral("Kreisflaeche"));
+    const QString row = QStringLiteral("Ebene Figuren – Kreis");
+    QTRY_VERIFY_WITH_TIMEOUT(rows(results).mid(0, 3).contains(row), 10000);
+    QListWidgetItem *item = results->item(int(rows(results).indexOf(row)));
+    QCOMPARE(item->toolTip(), row);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(item).center());
+
+    const QDir content(QStringLiteral(KALKORA_CONTENT_DIR));
+    QTRY_COMPARE_WITH_TIMEOUT(pane->url().toLocalFile(), content.filePath(QStringLiteral("Formel/figuren.htm")),
+                              15000);
+    QCOMPARE(pane->url().fragment(), QStringLiteral("kreis"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->finder().matchCount() >= 1, 15000);
+    QCOMPARE(pane->finder().bar()->text(), QStringLiteral("Kreis"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view()->scrollY() > 0, 10000);
+    QCOMPARE(firstWordInView(*pane->view()), QStringLiteral("Kreis"));
 }
 
 QTEST_MAIN(TestFormoraPages)

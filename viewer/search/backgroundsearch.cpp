@@ -1,6 +1,33 @@
 #include "backgroundsearch.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace viewer {
+
+namespace {
+
+// The index of a page folder between starts: in the user's cache folder
+// ($XDG_CACHE_HOME/kalkora), named after the folder's path. Empty when
+// there is no such place to write.
+QString cacheFileFor(const QString &folderPath)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        return {};
+    const QDir cache(base + QStringLiteral("/kalkora"));
+    if (!cache.mkpath(QStringLiteral(".")))
+        return {};
+    const QByteArray key = QCryptographicHash::hash(QFileInfo(folderPath).absoluteFilePath().toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(20);
+    return cache.filePath(QStringLiteral("suche-%1.sqlite").arg(QString::fromLatin1(key)));
+}
+
+} // namespace
 
 BackgroundSearch::BackgroundSearch(QObject *parent)
     : QObject(parent)
@@ -28,8 +55,8 @@ void BackgroundSearch::buildIndex(const QString &folderPath)
     QMetaObject::invokeMethod(
         m_worker,
         [this, folderPath] {
-            m_index = std::make_unique<SearchIndex>();
-            const IndexReport report = m_index->addFolder(folderPath, &m_stopping);
+            m_index = std::make_unique<SearchIndex>(cacheFileFor(folderPath));
+            const IndexReport report = m_index->addFolder(folderPath, &m_stopping, [this] { answerMeanwhile(); });
             const QString error = m_index->error();
             QMetaObject::invokeMethod(
                 this, [this, report, error] { finishBuilding(report, error); }, Qt::QueuedConnection);
@@ -45,20 +72,44 @@ void BackgroundSearch::finishBuilding(const IndexReport &report, const QString &
     Q_EMIT indexReady();
 }
 
+void BackgroundSearch::answerMeanwhile()
+{
+    std::optional<Waiting> waiting;
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        waiting.swap(m_waiting);
+    }
+    if (!waiting || waiting->ticket != m_newestSearch)
+        return;
+    SearchAnswer answer = m_index->answer(waiting->text, waiting->limit);
+    answer.incomplete = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket = waiting->ticket, text = waiting->text, answer] {
+            if (ticket == m_newestSearch && !m_ready)
+                Q_EMIT answered(text, answer);
+        },
+        Qt::QueuedConnection);
+}
+
 void BackgroundSearch::search(const QString &text, int limit)
 {
     const int ticket = ++m_newestSearch;
+    if (!m_ready) {
+        const std::lock_guard lock(m_waitingMutex);
+        m_waiting = Waiting{ticket, text, limit};
+    }
     QMetaObject::invokeMethod(
         m_worker,
         [this, ticket, text, limit] {
             if (ticket != m_newestSearch || m_stopping || !m_index)
                 return; // a newer search has been asked for
-            const QList<SearchHit> hits = m_index->search(text, limit);
+            const SearchAnswer answer = m_index->answer(text, limit);
             QMetaObject::invokeMethod(
                 this,
-                [this, ticket, text, hits] {
+                [this, ticket, text, answer] {
                     if (ticket == m_newestSearch)
-                        Q_EMIT answered(text, hits);
+                        Q_EMIT answered(text, answer);
                 },
                 Qt::QueuedConnection);
         },

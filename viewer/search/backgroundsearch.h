@@ -9,20 +9,24 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace viewer {
 
 // The full-text index on a thread of its own: it is built there, so the
 // window never waits for it, and searches run there one after another. A
-// search asked for while the index is being built runs once it is built; of
-// several searches waiting, only the newest runs.
+// search asked for while the index is being built is answered from the
+// pages stored so far (the answer marked incomplete), and again once it is
+// built; of several searches waiting, only the newest runs.
 class BackgroundSearch final : public QObject {
     Q_OBJECT
 public:
     explicit BackgroundSearch(QObject *parent = nullptr);
     ~BackgroundSearch() override;
 
-    // Starts reading the pages of the folder (a local path) into the index.
+    // Starts reading the pages of the folder (a local path) into the index,
+    // which is kept in the user's cache folder between starts.
     void buildIndex(const QString &folderPath);
     bool isReady() const { return m_ready; }
     // What building brought: the pages read, the problems met; and why there
@@ -35,16 +39,25 @@ public:
 
 Q_SIGNALS:
     void indexReady();
-    void answered(const QString &text, const QList<viewer::SearchHit> &hits);
+    void answered(const QString &text, const viewer::SearchAnswer &answer);
 
 private:
     void finishBuilding(const IndexReport &report, const QString &error);
+    void answerMeanwhile(); // on m_thread, while building
+
+    struct Waiting {
+        int ticket = 0;
+        QString text;
+        int limit = 0;
+    };
 
     QThread m_thread;
     QObject *m_worker = nullptr;            // lives on m_thread
     std::unique_ptr<SearchIndex> m_index;   // made, used and dropped on m_thread
     std::atomic<int> m_newestSearch{0};
     std::atomic<bool> m_stopping{false};
+    std::mutex m_waitingMutex;
+    std::optional<Waiting> m_waiting; // the newest search asked for while building
     bool m_ready = false;
     IndexReport m_report;
     QString m_error;

@@ -6,7 +6,9 @@
 #include "searchquery.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,9 +16,11 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -68,6 +72,128 @@ QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pai
     return longest->typed;
 }
 
+// The words of a text (runs of letters and digits), folded, each with the
+// way the text first writes it.
+void collectWords(QHash<QString, QString> &words, QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !text[i].isLetterOrNumber())
+            ++i;
+        const qsizetype begin = i;
+        while (i < text.size() && text[i].isLetterOrNumber())
+            ++i;
+        if (i - begin >= 2) {
+            const QStringView word = text.mid(begin, i - begin);
+            const QString folded = foldedForSearch(word);
+            if (!words.contains(folded))
+                words.insert(folded, word.toString());
+        }
+    }
+}
+
+// Levenshtein distance, or more than `most` once it is sure to be. Only
+// the band of cells within `most` of the diagonal is worked out.
+int editDistance(QStringView a, QStringView b, int most)
+{
+    if (std::abs(a.size() - b.size()) > most)
+        return most + 1;
+    const int beyond = most + 1;
+    std::array<int, 64> rowStore{};
+    if (b.size() + 1 > qsizetype(rowStore.size()))
+        return beyond;
+    int *row = rowStore.data();
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = int(std::min<qsizetype>(j, beyond));
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        const qsizetype from = std::max<qsizetype>(1, i - most);
+        const qsizetype to = std::min<qsizetype>(b.size(), i + most);
+        int diagonal = row[from - 1];
+        row[from - 1] = from == 1 ? int(std::min<qsizetype>(i, beyond)) : beyond;
+        int smallest = row[from - 1];
+        for (qsizetype j = from; j <= to; ++j) {
+            const int above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), beyond});
+            diagonal = above;
+            smallest = std::min(smallest, row[j]);
+        }
+        if (to < b.size())
+            row[to + 1] = beyond;
+        if (smallest > most)
+            return beyond;
+    }
+    return row[b.size()];
+}
+
+// Where the parts stand closest together in a folded text: the span from
+// the first to the end of the last, or {-1, 0} when one is missing.
+std::pair<qsizetype, qsizetype> closestSpan(const QString &folded, const QStringList &parts)
+{
+    std::pair<qsizetype, qsizetype> best{-1, 0};
+    const QString &first = parts.front();
+    for (qsizetype at = folded.indexOf(first); at >= 0; at = folded.indexOf(first, at + 1)) {
+        qsizetype begin = at;
+        qsizetype end = at + first.size();
+        for (qsizetype k = 1; k < parts.size(); ++k) {
+            const qsizetype before = folded.lastIndexOf(parts[k], at);
+            const qsizetype after = folded.indexOf(parts[k], at);
+            qsizetype pick = -1;
+            if (before >= 0 && (after < 0 || at - before <= after - at))
+                pick = before;
+            else
+                pick = after;
+            if (pick < 0)
+                return best;
+            begin = std::min(begin, pick);
+            end = std::max(end, pick + parts[k].size());
+        }
+        if (best.first < 0 || end - begin < best.second)
+            best = {begin, end - begin};
+    }
+    return best;
+}
+
+// The words of a folded text.
+QStringList wordsOf(const QString &folded)
+{
+    QStringList words;
+    qsizetype i = 0;
+    while (i < folded.size()) {
+        while (i < folded.size() && !folded[i].isLetterOrNumber())
+            ++i;
+        const qsizetype begin = i;
+        while (i < folded.size() && folded[i].isLetterOrNumber())
+            ++i;
+        if (i > begin)
+            words << folded.mid(begin, i - begin);
+    }
+    return words;
+}
+
+// Words of mathematics that formulas write as a sign: a search for the word
+// finds the sign too ("Ableitung Sinus" finds "(sin x)′ = cos x"). Folded;
+// the blank after the sign keeps "sin" from finding every "Sinn".
+const QHash<QString, QString> &formulaSigns()
+{
+    static const QHash<QString, QString> signs{
+        {QStringLiteral("sinus"), QStringLiteral("sin ")},       {QStringLiteral("kosinus"), QStringLiteral("cos ")},
+        {QStringLiteral("cosinus"), QStringLiteral("cos ")},     {QStringLiteral("tangens"), QStringLiteral("tan ")},
+        {QStringLiteral("kotangens"), QStringLiteral("cot ")},   {QStringLiteral("cotangens"), QStringLiteral("cot ")},
+        {QStringLiteral("logarithmus"), QStringLiteral("log")},
+    };
+    return signs;
+}
+
+// A term for FTS5's query syntax; a word that formulas write as a sign as
+// either.
+QString matchExpression(const SearchTerm &term)
+{
+    const auto sign = formulaSigns().constFind(term.folded);
+    if (term.phrase || sign == formulaSigns().constEnd())
+        return quotedForMatch(term.folded);
+    return QStringLiteral("(%1 OR %2)").arg(quotedForMatch(term.folded), quotedForMatch(*sign));
+}
+
 bool holdsEveryTerm(const QString &foldedText, const QList<SearchTerm> &terms)
 {
     return std::all_of(terms.begin(), terms.end(),
@@ -83,30 +209,133 @@ QString SearchHit::caption() const
     return (pageTitle.isEmpty() ? fileName : pageTitle) + QStringLiteral(" – ") + section;
 }
 
-SearchIndex::SearchIndex()
+// The cache's format; a cache of another (or a half-written one, which
+// says 0) is built anew.
+constexpr int cacheFormat = 2;
+
+SearchIndex::SearchIndex(const QString &cacheFile)
     : m_connection(nextConnectionName())
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         m_error = QStringLiteral("Der SQLite-Treiber von Qt (libqsqlite) fehlt.");
         return;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open()) {
-        m_error = db.lastError().text();
-        return;
+    if (!cacheFile.isEmpty()) {
+        if (openDatabase(cacheFile) && cacheIsCurrent()) {
+            m_cached = true;
+            loadWords();
+            return;
+        }
+        // Damaged, of another format or never finished: made anew.
+        QSqlDatabase::removeDatabase(m_connection);
+        QFile::remove(cacheFile);
+        m_error.clear();
+        if (openDatabase(cacheFile) && createTables()) {
+            m_cached = true;
+            return;
+        }
+        // It cannot be written: the index lives in memory this time.
+        QSqlDatabase::removeDatabase(m_connection);
+        QFile::remove(cacheFile);
+        m_error.clear();
+    }
+    if (openDatabase(QStringLiteral(":memory:")))
+        createTables();
+}
+
+bool SearchIndex::openDatabase(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(name);
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return false;
+        }
     }
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
+    return m_error.isEmpty();
+}
+
+bool SearchIndex::cacheIsCurrent()
+{
+    QSqlQuery query(database(m_connection));
+    return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() == cacheFormat
+           && query.exec(QStringLiteral("SELECT count(*) FROM files, sections, words, vocabulary WHERE 0"));
+}
+
+bool SearchIndex::createTables()
+{
     run(QStringLiteral("PRAGMA page_size = 16384"));
     if (!run(QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
                             " pageTitle TEXT, heading TEXT, body TEXT)"))
+        || !run(QStringLiteral("CREATE INDEX sectionsOfPage ON sections (page)"))
         || !run(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body,"
-                               " tokenize = 'trigram')")))
-        return;
+                               " tokenize = 'trigram')"))
+        || !run(QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"))
+        || !run(QStringLiteral("CREATE TABLE vocabulary (word TEXT PRIMARY KEY, spelling TEXT, pages INTEGER)")))
+        return false;
     // Terms gather in memory up to this size before they go to the index as
     // one segment: fewer, larger segments to merge while building.
     run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 33554432)"));
+    return isUsable();
+}
+
+void SearchIndex::loadWords()
+{
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT word, spelling, pages FROM vocabulary")))
+        return;
+    while (query.next())
+        m_words.insert(query.value(0).toString(), {query.value(1).toString(), query.value(2).toInt()});
+    m_wordsSorted = false;
+}
+
+void SearchIndex::saveWords()
+{
+    run(QStringLiteral("DELETE FROM vocabulary"));
+    QSqlQuery insert(database(m_connection));
+    insert.prepare(QStringLiteral("INSERT INTO vocabulary (word, spelling, pages) VALUES (?, ?, ?)"));
+    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
+        insert.bindValue(0, it.key());
+        insert.bindValue(1, it->spelling);
+        insert.bindValue(2, it->count);
+        insert.exec();
+    }
+}
+
+// Takes a page out: its sections, their index entries, its words' counts.
+void SearchIndex::dropPage(const QString &fileName)
+{
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT pageTitle, heading, body FROM sections WHERE page = ?"));
+    query.addBindValue(fileName);
+    QHash<QString, QString> words;
+    if (query.exec()) {
+        while (query.next()) {
+            collectWords(words, query.value(0).toString());
+            collectWords(words, query.value(1).toString());
+            collectWords(words, query.value(2).toString());
+        }
+    }
+    for (auto it = words.begin(); it != words.end(); ++it) {
+        const auto word = m_words.find(it.key());
+        if (word != m_words.end() && --word->count <= 0) {
+            m_words.erase(word);
+            m_wordsSorted = false;
+        }
+    }
+    for (const QString &statement : {QStringLiteral("DELETE FROM words WHERE rowid IN (SELECT id FROM sections WHERE page = ?)"),
+                                     QStringLiteral("DELETE FROM sections WHERE page = ?"),
+                                     QStringLiteral("DELETE FROM files WHERE name = ?")}) {
+        QSqlQuery drop(database(m_connection));
+        drop.prepare(statement);
+        drop.addBindValue(fileName);
+        drop.exec();
+    }
 }
 
 SearchIndex::~SearchIndex()
@@ -141,6 +370,23 @@ void SearchIndex::endBatch()
     m_inBatch = false;
 }
 
+// The text of a page that is indexed: its first million characters, so
+// one huge page costs no more than that ("_" asked of it, or memory).
+constexpr qsizetype mostTextPerPage = 1 << 20;
+
+void keepLeadingText(PageText &page)
+{
+    qsizetype left = mostTextPerPage;
+    auto section = page.sections.begin();
+    for (; section != page.sections.end() && left > 0; ++section) {
+        section->heading.truncate(left);
+        left -= section->heading.size();
+        section->text.truncate(std::max<qsizetype>(left, 0));
+        left -= section->text.size();
+    }
+    page.sections.erase(section, page.sections.end());
+}
+
 // A page ready for the database: its sections with their folded texts.
 struct SearchIndex::FoldedPage {
     struct Section {
@@ -153,9 +399,11 @@ struct SearchIndex::FoldedPage {
     QString title;
     QString foldedTitle;
     std::vector<Section> sections;
+    QHash<QString, QString> words; // folded → as the page first writes it
 
     static FoldedPage of(const QString &fileName, PageText page)
     {
+        keepLeadingText(page);
         FoldedPage folded;
         folded.fileName = fileName;
         folded.title = page.title.isEmpty() ? fileName : page.title;
@@ -165,6 +413,11 @@ struct SearchIndex::FoldedPage {
             QString foldedHeading = foldedForSearch(part.heading);
             QString foldedText = foldedForSearch(part.text);
             folded.sections.push_back({std::move(part), std::move(foldedHeading), std::move(foldedText)});
+        }
+        collectWords(folded.words, folded.title);
+        for (const Section &section : folded.sections) {
+            collectWords(folded.words, section.part.heading);
+            collectWords(folded.words, section.part.text);
         }
         return folded;
     }
@@ -258,7 +511,8 @@ private:
 
 } // namespace
 
-IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<bool> *stop)
+IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<bool> *stop,
+                                   const std::function<void()> &meanwhile)
 {
     IndexReport report;
     if (!isUsable())
@@ -269,9 +523,51 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
                                .arg(QDir::toNativeSeparators(folderPath));
         return report;
     }
-    const QStringList names = folder.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                               QDir::Files | QDir::Readable | QDir::Hidden,
-                                               QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                                                     QDir::Files | QDir::Readable | QDir::Hidden,
+                                                     QDir::Name | QDir::IgnoreCase);
+    // The pages the cache holds as they are now are kept; the others are
+    // read (again), and those gone from the folder dropped.
+    QHash<QString, std::pair<qint64, qint64>> known;
+    if (m_cached) {
+        QSqlQuery query(database(m_connection));
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT name, size, modified FROM files"))) {
+            while (query.next())
+                known.insert(query.value(0).toString(), {query.value(1).toLongLong(), query.value(2).toLongLong()});
+        }
+    }
+    QStringList names;
+    QHash<QString, std::pair<qint64, qint64>> stamps;
+    QStringList dropped;
+    for (const QFileInfo &file : files) {
+        const std::pair<qint64, qint64> stamp{file.size(), file.lastModified().toMSecsSinceEpoch()};
+        stamps.insert(file.fileName(), stamp);
+        const auto before = known.constFind(file.fileName());
+        if (before != known.constEnd() && *before == stamp) {
+            ++report.pages;
+            continue;
+        }
+        if (before != known.constEnd())
+            dropped << file.fileName();
+        names << file.fileName();
+    }
+    for (auto it = known.constBegin(); it != known.constEnd(); ++it) {
+        if (!stamps.contains(it.key()))
+            dropped << it.key();
+    }
+    if (names.isEmpty() && dropped.isEmpty()) {
+        QSqlQuery count(database(m_connection));
+        if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
+            report.sections = count.value(0).toInt();
+        return report;
+    }
+    // Until the cache is whole again it says it is not.
+    if (m_cached)
+        run(QStringLiteral("PRAGMA user_version = 0"));
+    beginBatch();
+    for (const QString &name : dropped)
+        dropPage(name);
     const auto stopped = [stop] { return stop && stop->load(); };
     PageQueue<FoldedPage> queue;
     std::thread reader([&] {
@@ -295,27 +591,61 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         queue.close();
     });
 
-    beginBatch();
     Insertion insertion(database(m_connection));
+    QSqlQuery stamp(database(m_connection));
+    stamp.prepare(QStringLiteral("INSERT INTO files (name, size, modified) VALUES (?, ?, ?)"));
+    constexpr int pagesBetweenBreaks = 64;
+    int sinceBreak = 0;
     while (const std::optional<FoldedPage> page = queue.take()) {
         if (stopped())
             break;
+        if (meanwhile && ++sinceBreak == pagesBetweenBreaks) {
+            sinceBreak = 0;
+            meanwhile();
+        }
         if (!page->problem.isEmpty()) {
             report.problems << page->problem;
         } else if (insertion.insert(*page)) {
             ++report.pages;
-            report.sections += int(page->sections.size());
+            ++report.pagesRead;
+            addWords(page->words);
+            stamp.bindValue(0, page->fileName);
+            stamp.bindValue(1, stamps.value(page->fileName).first);
+            stamp.bindValue(2, stamps.value(page->fileName).second);
+            stamp.exec();
         }
     }
     queue.close();
     reader.join();
+    if (m_cached && !stopped()) {
+        saveWords();
+        run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
+    }
     endBatch();
+    QSqlQuery count(database(m_connection));
+    if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
+        report.sections = count.value(0).toInt();
     return report;
 }
 
 bool SearchIndex::addPage(const QString &fileName, const PageText &page)
 {
-    return Insertion(database(m_connection)).insert(FoldedPage::of(fileName, page));
+    const FoldedPage folded = FoldedPage::of(fileName, page);
+    if (!Insertion(database(m_connection)).insert(folded))
+        return false;
+    addWords(folded.words);
+    return true;
+}
+
+void SearchIndex::addWords(const QHash<QString, QString> &words)
+{
+    for (auto it = words.begin(); it != words.end(); ++it) {
+        Word &word = m_words[it.key()];
+        if (word.count++ == 0) {
+            word.spelling = it.value();
+            m_wordsSorted = false;
+        }
+    }
 }
 
 // The best `limit` sections that meet the conditions, each with its folded
@@ -362,19 +692,230 @@ QList<SearchIndex::Row> SearchIndex::bestRows(const Conditions &conditions, cons
     return rows;
 }
 
-QList<SearchHit> SearchIndex::search(QStringView text, int limit) const
+bool SearchIndex::occurs(const QString &folded) const
 {
-    const QList<SearchTerm> terms = parseSearchText(text);
-    if (terms.isEmpty() || !isUsable())
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    if (folded.size() >= shortestIndexedTerm) {
+        query.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? LIMIT 1"));
+        query.addBindValue(quotedForMatch(folded));
+    } else {
+        query.prepare(QStringLiteral("SELECT rowid FROM words WHERE (title || ' ' || heading || ' ' || body)"
+                                     " LIKE ? ESCAPE '\\' LIMIT 1"));
+        query.addBindValue(likePattern(folded));
+    }
+    return query.exec() && query.next();
+}
+
+// The parts a folded word is made of, each the beginning of a word of the
+// pages and at least three letters long, with a joining s, es or n allowed
+// after each but the last; the fewest parts, the first as long as can be.
+// Empty when the word is no such compound.
+QStringList SearchIndex::compoundParts(const QString &folded) const
+{
+    constexpr qsizetype shortestPart = 3;
+    constexpr qsizetype longestWord = 60;
+    if (folded.size() < 2 * shortestPart || folded.size() > longestWord)
+        return {};
+    if (!m_wordsSorted) {
+        m_sortedWords.clear();
+        m_sortedWords.reserve(size_t(m_words.size()));
+        for (auto it = m_words.begin(); it != m_words.end(); ++it)
+            m_sortedWords.push_back(it.key());
+        std::sort(m_sortedWords.begin(), m_sortedWords.end());
+        m_wordsSorted = true;
+    }
+    const auto known = [this](QStringView part) {
+        const auto at = std::lower_bound(m_sortedWords.begin(), m_sortedWords.end(), part,
+                                         [](const QString &word, QStringView p) { return QStringView(word) < p; });
+        return at != m_sortedWords.end() && at->startsWith(part);
+    };
+    const qsizetype n = folded.size();
+    constexpr int none = std::numeric_limits<int>::max();
+    std::vector<int> parts(size_t(n + 1), none);    // fewest parts up to here
+    std::vector<qsizetype> from(size_t(n + 1), -1); // where the last part begins
+    std::vector<qsizetype> partEnd(size_t(n + 1), -1);
+    parts[0] = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (parts[size_t(i)] == none)
+            continue;
+        for (qsizetype j = n; j >= i + shortestPart; --j) {
+            if (!known(QStringView(folded).mid(i, j - i)))
+                continue;
+            for (const QStringView link : {u"", u"s", u"es", u"n"}) {
+                if (!link.isEmpty() && (j == n || !QStringView(folded).mid(j).startsWith(link)))
+                    continue;
+                const qsizetype next = j + link.size();
+                if (parts[size_t(i)] + 1 < parts[size_t(next)]) {
+                    parts[size_t(next)] = parts[size_t(i)] + 1;
+                    from[size_t(next)] = i;
+                    partEnd[size_t(next)] = j;
+                }
+            }
+        }
+    }
+    if (parts[size_t(n)] == none || parts[size_t(n)] < 2)
+        return {};
+    QStringList found;
+    for (qsizetype at = n; at > 0; at = from[size_t(at)])
+        found.prepend(folded.mid(from[size_t(at)], partEnd[size_t(at)] - from[size_t(at)]));
+    // "Dreiecks" of "Dreiecksumfang" is looked for as the word "Dreieck":
+    // parts are found inside words, so that finds it and its other forms.
+    // "Kreis" stays, "Krei" being no word.
+    for (qsizetype k = 0; k + 1 < found.size(); ++k) {
+        for (const QStringView link : {u"es", u"s", u"n"}) {
+            if (found[k].endsWith(link) && found[k].size() - link.size() >= shortestPart
+                && m_words.contains(QStringView(found[k]).chopped(link.size()).toString())) {
+                found[k].chop(link.size());
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The word of the pages nearest to a folded word that is not found: one
+// edit away for words of five letters or more, two from nine letters on;
+// of several as near, the most frequent. Empty when there is none.
+QString SearchIndex::nearestWord(const QString &folded) const
+{
+    if (folded.size() < 5)
+        return {};
+    const int most = folded.size() >= 9 ? 2 : 1;
+    QString nearest;
+    int nearestDistance = most + 1;
+    int nearestCount = 0;
+    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
+        const int distance = editDistance(folded, it.key(), most);
+        if (distance < nearestDistance || (distance == nearestDistance && it->count > nearestCount)) {
+            nearest = it.key();
+            nearestDistance = distance;
+            nearestCount = it->count;
+        }
+    }
+    return nearestDistance <= most ? nearest : QString();
+}
+
+// Sections of the pages that hold every one of the folded terms (in any of
+// their sections), each section holding at least one of them; in the order
+// of relevance.
+QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const
+{
+    QStringList anyOf;
+    QStringList pageHolds;
+    for (const QString &expression : expressions) {
+        anyOf << expression;
+        pageHolds << QStringLiteral("s.page IN (SELECT h.page FROM sections h WHERE h.id IN"
+                                    " (SELECT rowid FROM words WHERE words MATCH ?))");
+    }
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
+                                 " FROM words w JOIN sections s ON s.id = w.rowid"
+                                 " WHERE words MATCH ? AND %1 ORDER BY bm25(words, 10.0, 5.0, 1.0) LIMIT %2")
+                      .arg(pageHolds.join(QLatin1StringView(" AND ")))
+                      .arg(limit));
+    query.addBindValue(anyOf.join(QLatin1StringView(" OR ")));
+    for (const QString &expression : expressions)
+        query.addBindValue(expression);
+    QList<Row> rows;
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        Row row;
+        row.id = query.value(0).toLongLong();
+        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                   query.value(4).toString(), {}};
+        row.body = query.value(5).toString();
+        row.foldedHeading = query.value(6).toString();
+        row.foldedBody = query.value(7).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The sections of the pages that hold at least one of the folded terms, in
+// page order.
+QList<SearchIndex::Row> SearchIndex::otherSectionsOf(const QStringList &pages, const QStringList &folded) const
+{
+    QList<Row> rows;
+    if (pages.isEmpty())
+        return rows;
+    QStringList marks;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
+                                 " FROM sections s JOIN words w ON w.rowid = s.id WHERE s.page IN (%1) ORDER BY s.id")
+                      .arg(marks.join(u',')));
+    for (const QString &page : pages)
+        query.addBindValue(page);
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        Row row;
+        row.id = query.value(0).toLongLong();
+        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                   query.value(4).toString(), {}};
+        row.body = query.value(5).toString();
+        row.foldedHeading = query.value(6).toString();
+        row.foldedBody = query.value(7).toString();
+        if (std::any_of(folded.begin(), folded.end(), [&](const QString &term) {
+                return row.foldedHeading.contains(term) || row.foldedBody.contains(term);
+            }))
+            rows.append(row);
+    }
+    return rows;
+}
+
+SearchAnswer SearchIndex::answer(QStringView text, int limit) const
+{
+    const QList<SearchTerm> typed = parseSearchText(text);
+    if (typed.isEmpty() || !isUsable())
         return {};
 
+    // What is looked for: the words as typed where they are found, else a
+    // compound's parts, else the nearest word of the pages.
+    QList<SearchTerm> terms;
+    QStringList asSearched;
+    bool split = false;
+    bool corrected = false;
+    for (const SearchTerm &term : typed) {
+        if (occurs(term.folded)) {
+            terms << term;
+            asSearched << (term.phrase ? u'"' + term.typed + u'"' : term.typed);
+            continue;
+        }
+        if (term.phrase)
+            return {};
+        if (const QStringList parts = compoundParts(term.folded); !parts.isEmpty()) {
+            for (const QString &part : parts)
+                terms.append({originalOfFolded(term.typed, term.folded.indexOf(part), part.size()).toString(), part,
+                              false});
+            asSearched << term.typed;
+            split = true;
+            continue;
+        }
+        const QString nearest = nearestWord(term.folded);
+        if (nearest.isEmpty())
+            return {};
+        const QString spelling = m_words.value(nearest).spelling;
+        terms.append({spelling, nearest, false});
+        asSearched << spelling;
+        corrected = true;
+    }
+
     QStringList matchTerms;
+    QStringList expressions; // of every term, when none is too short for the index
     QStringList likes;
     for (const SearchTerm &term : terms) {
-        if (term.folded.size() >= shortestIndexedTerm)
-            matchTerms << quotedForMatch(term.folded);
-        else
+        if (term.folded.size() >= shortestIndexedTerm) {
+            matchTerms << matchExpression(term);
+            expressions << matchExpression(term);
+        } else {
             likes << likePattern(term.folded);
+        }
     }
     const QString allTerms = matchTerms.join(u' ');
     const QString everywhere = QStringLiteral("title || ' ' || heading || ' ' || body");
@@ -391,21 +932,96 @@ QList<SearchHit> SearchIndex::search(QStringView text, int limit) const
     for (const Row &row : inHeadings)
         taken.insert(row.id);
     QList<Row> rows = inHeadings;
+    const qsizetype headingRows = rows.size();
     for (const Row &row : bestRows({allTerms, likes}, everywhere, limit + int(taken.size()))) {
-        if (!taken.contains(row.id))
+        if (!taken.contains(row.id)) {
             rows.append(row);
+            taken.insert(row.id);
+        }
+    }
+
+    QStringList folded;
+    for (const SearchTerm &term : terms)
+        folded << term.folded;
+    constexpr qsizetype close = 40; // folded characters from the first term to the end of the last
+    const auto standsClose = [&](const Row &row) {
+        const auto span = closestSpan(row.foldedBody, folded);
+        return span.first >= 0 && span.second <= close;
+    };
+
+    // With several terms, the other sections of the pages that hold every
+    // term join those found so far (after the ones whose heading holds every
+    // term), and all of them go in this order: those about one of the terms
+    // (a word of the heading is the term), those holding the terms close
+    // together ("Fläche des Kreises" for "Kreisfläche"), those holding every
+    // term, the rest; each group by relevance.
+    if (terms.size() > 1) {
+        const qsizetype found = rows.size();
+        QList<Row> more = rows.mid(headingRows);
+        rows.resize(headingRows);
+        // Enough sections hold every term: the pages' other sections would
+        // come after them anyway. Of many, only the pages of the best are
+        // looked through: a search over every page that holds two common
+        // words takes long on a big folder.
+        constexpr qsizetype few = 10;
+        if (likes.isEmpty() && found < limit) {
+            // The pages of the best rows: those the first screen shows.
+            constexpr qsizetype pagesLookedThrough = 20;
+            QStringList pages;
+            for (const Row &row : std::as_const(more)) {
+                if (!pages.contains(row.hit.fileName))
+                    pages << row.hit.fileName;
+                if (pages.size() == pagesLookedThrough)
+                    break;
+            }
+            const QList<Row> others = found < few ? sectionsOfPagesHoldingAll(expressions, 4 * limit)
+                                                  : otherSectionsOf(pages, folded);
+            for (const Row &row : others) {
+                if (!taken.contains(row.id))
+                    more.append(row);
+            }
+        }
+        const auto order = [&](const Row &row) {
+            const QStringList headingWords = wordsOf(row.foldedHeading);
+            const bool about = std::any_of(folded.begin(), folded.end(),
+                                           [&](const QString &term) { return headingWords.contains(term); });
+            const QString all = row.foldedHeading + u' ' + row.foldedBody;
+            const bool holdsAll = std::all_of(folded.begin(), folded.end(),
+                                              [&](const QString &term) { return all.contains(term); });
+            return about ? 0 : standsClose(row) ? 1 : holdsAll ? 2 : 3;
+        };
+        std::vector<std::pair<int, qsizetype>> keys;
+        for (qsizetype i = 0; i < more.size(); ++i)
+            keys.emplace_back(order(more[i]), i);
+        std::stable_sort(keys.begin(), keys.end());
+        for (const auto &[key, i] : keys)
+            rows.append(more[i]);
     }
     if (rows.size() > limit)
         rows.resize(limit);
 
-    QList<SearchHit> hits;
+    SearchAnswer answer;
+    if (corrected)
+        answer.suggestion = asSearched.join(u' ');
     for (Row &row : rows) {
-        row.hit.found = foundText(terms, {{row.body, row.foldedBody},
-                                          {row.hit.section, row.foldedHeading},
-                                          {row.hit.pageTitle, foldedForSearch(row.hit.pageTitle)}});
-        hits.append(row.hit);
+        const auto span = split ? closestSpan(row.foldedBody, folded) : std::pair<qsizetype, qsizetype>{-1, 0};
+        if (span.first >= 0 && span.second <= close) {
+            row.hit.found = originalOfFolded(row.body, span.first, span.second).toString();
+        } else {
+            QList<SearchTerm> held;
+            const QString foldedTitle = foldedForSearch(row.hit.pageTitle);
+            for (const SearchTerm &term : terms) {
+                if (row.foldedBody.contains(term.folded) || row.foldedHeading.contains(term.folded)
+                    || foldedTitle.contains(term.folded))
+                    held << term;
+            }
+            row.hit.found = foundText(held.isEmpty() ? terms : held, {{row.body, row.foldedBody},
+                                                                      {row.hit.section, row.foldedHeading},
+                                                                      {row.hit.pageTitle, foldedTitle}});
+        }
+        answer.hits.append(row.hit);
     }
-    return hits;
+    return answer;
 }
 
 } // namespace viewer

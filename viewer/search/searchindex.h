@@ -2,12 +2,15 @@
 
 #include "pagetext.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 namespace viewer {
 
@@ -23,10 +26,20 @@ struct SearchHit {
     QString caption() const;
 };
 
+// What a search brings: the sections found and, when a word of the search
+// text was not found but a word of the pages is close to it, the search text
+// with that word in its place (the hits are those of that text).
+struct SearchAnswer {
+    QList<SearchHit> hits;
+    QString suggestion; // empty when every word was found as typed
+    bool incomplete = false; // asked while the index was still being built
+};
+
 // What reading a page folder into the index brought.
 struct IndexReport {
     int pages = 0;
     int sections = 0;
+    int pagesRead = 0; // of `pages`, those read from their files this time (not taken from the cache)
     QStringList problems; // short German messages, one for each page that failed
 };
 
@@ -34,9 +47,15 @@ struct IndexReport {
 // page, in an SQLite database in memory with an FTS5 table whose trigram
 // pieces find parts of words. Texts and queries are folded alike
 // (foldForSearch). An index belongs to the thread that made it.
+//
+// Given a cache file, the index is kept there between starts: a page whose
+// file has the name, size and modification time it had is taken from the
+// cache, a changed or new one read again, a gone one dropped. A cache that
+// is damaged, of another format or was left half written is built anew; one
+// that cannot be written leaves the index in memory.
 class SearchIndex final {
 public:
-    SearchIndex();
+    explicit SearchIndex(const QString &cacheFile = {});
     ~SearchIndex();
     SearchIndex(const SearchIndex &) = delete;
     SearchIndex &operator=(const SearchIndex &) = delete;
@@ -47,8 +66,10 @@ public:
 
     // Reads every page (*.htm, *.html) of the folder, in name order; stops
     // early once `stop` is set. The pages are read and folded on a helper
-    // thread while this one fills the database.
-    IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr);
+    // thread while this one fills the database. `meanwhile`, if given, is
+    // called every few pages; it may search what is stored so far.
+    IndexReport addFolder(const QString &folderPath, const std::atomic<bool> *stop = nullptr,
+                          const std::function<void()> &meanwhile = {});
     bool addPage(const QString &fileName, const PageText &page);
 
     // The sections holding every term of the search text, best first: those
@@ -56,7 +77,17 @@ public:
     // the rest, each group by relevance (bm25, title and heading weighing
     // more than the text).
     // At most `limit` hits.
-    QList<SearchHit> search(QStringView text, int limit = 200) const;
+    //
+    // A word that finds nothing on its own is split into parts the pages'
+    // words begin with, a joining s, es or n allowed between them
+    // ("Kreisfläche" as "Kreis" and "Fläche"); else, when a word of the
+    // pages is within one edit of it (two from nine letters on; words of
+    // five letters or more), that word is searched and named in the answer.
+    // Sections that hold every word come first; after them the other
+    // sections of the pages that hold every word, those holding the words
+    // close together first.
+    SearchAnswer answer(QStringView text, int limit = 200) const;
+    QList<SearchHit> search(QStringView text, int limit = 200) const { return answer(text, limit).hits; }
 
 private:
     struct Row {
@@ -72,16 +103,40 @@ private:
         QString match;
         QStringList likes;
     };
+    // A word of the pages: how the pages first wrote it, and on how many
+    // pages it stands.
+    struct Word {
+        QString spelling;
+        int count = 0;
+    };
     struct FoldedPage;
     class Insertion;
     QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
+    QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
+    QList<Row> otherSectionsOf(const QStringList &pages, const QStringList &folded) const;
+    bool occurs(const QString &folded) const;
+    QStringList compoundParts(const QString &folded) const;
+    QString nearestWord(const QString &folded) const;
+    void addWords(const QHash<QString, QString> &words);
     bool run(const QString &statement);
+    bool openDatabase(const QString &name);
+    bool createTables();
+    bool cacheIsCurrent();
+    void loadWords();
+    void saveWords();
+    void dropPage(const QString &fileName);
     void beginBatch();
     void endBatch();
 
     QString m_connection;
     QString m_error;
+    bool m_cached = false; // the database is a cache file
     bool m_inBatch = false;
+    // The pages' words, folded, and the same sorted (made when a search
+    // first needs them after pages came in).
+    QHash<QString, Word> m_words;
+    mutable std::vector<QString> m_sortedWords;
+    mutable bool m_wordsSorted = true;
 };
 
 } // namespace viewer

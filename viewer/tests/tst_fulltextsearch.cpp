@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 // The tab "Suche" on the real window over a recording pane and pages of
 // its own: typing or the button searches, a row opens its page at its
@@ -16,14 +18,21 @@
 class TestFullTextSearch final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void searchIsTheThirdTab();
     void rowOpensPageAtAnchorWithWordHighlighted_data();
     void rowOpensPageAtAnchorWithWordHighlighted();
     void typingSearchesAfterAPause();
     void noHitSaysSo();
+    void typoOffersTheWordOfThePages_data();
+    void typoOffersTheWordOfThePages();
+    void narrowListShortensRowsAndTellsThemWhole();
     void searchBeforeTheIndexIsReadyWaitsForIt();
     void everyPageOfTheFolderIsFound();
     void ownBackgroundsKeepTheirTextReadable();
+
+private:
+    QTemporaryDir m_cache; // the user's cache folder, where the index is kept
 };
 
 namespace {
@@ -81,6 +90,12 @@ double contrast(QColor a, QColor b)
 
 } // namespace
 
+void TestFullTextSearch::initTestCase()
+{
+    QVERIFY(m_cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+}
+
 void TestFullTextSearch::searchIsTheThirdTab()
 {
     ViewerFixture f(testprofile::formula);
@@ -119,6 +134,9 @@ void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted_data()
         << QStringList{"\\Formel\\gleichung.htm#quadratisch", "highlight Mitternacht"};
     QTest::newRow("umlaut typed as ae") << "flaeche" << "Ebene Figuren – Kreis" << "click"
                                         << QStringList{"\\Formel\\figuren.htm#kreis", "highlight Fläche"};
+    // The page writes the compound apart: both its words are marked.
+    QTest::newRow("compound") << "Kreisflaeche" << "Ebene Figuren – Kreis" << "click"
+                              << QStringList{"\\Formel\\figuren.htm#kreis", "highlight Fläche des Kreis"};
 }
 
 void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted()
@@ -177,6 +195,51 @@ void TestFullTextSearch::noHitSaysSo()
     QTest::mouseClick(tab.results->viewport(), Qt::LeftButton, {},
                       tab.results->visualItemRect(tab.results->item(0)).center());
     QCOMPARE(f.pane->calls, QStringList()); // the note opens nothing
+}
+
+// A word the pages do not hold, one letter off one they do: it is searched
+// as that word, and the first row names it; the row or Enter takes it.
+void TestFullTextSearch::typoOffersTheWordOfThePages_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on the row") << "click";
+    QTest::newRow("Enter in the box") << "enter";
+}
+
+void TestFullTextSearch::typoOffersTheWordOfThePages()
+{
+    QFETCH(QString, how);
+    ViewerFixture f(testprofile::formula, {}, formulaPages);
+    const SearchTab tab = openSearchTab(f);
+    search(tab, "Mitternachtsfomel");
+    const QStringList offered{"Meinten Sie: Mitternachtsformel", "Gleichungen – Quadratische Gleichungen"};
+    QTRY_COMPARE(rows(tab.results), offered);
+    f.pane->calls.clear();
+    if (how == "click")
+        QTest::mouseClick(tab.results->viewport(), Qt::LeftButton, {},
+                          tab.results->visualItemRect(tab.results->item(0)).center());
+    else
+        QTest::keyClick(tab.box, Qt::Key_Return);
+    QCOMPARE(tab.box->text(), "Mitternachtsformel");
+    QTRY_COMPARE(rows(tab.results), QStringList{"Gleichungen – Quadratische Gleichungen"});
+    QCOMPARE(f.pane->calls, QStringList()); // nothing opened on the way
+}
+
+// A row longer than the list is shortened, not cut off or scrolled
+// sideways; its tooltip holds it whole.
+void TestFullTextSearch::narrowListShortensRowsAndTellsThemWhole()
+{
+    ViewerFixture f(testprofile::formula, {}, formulaPages);
+    const SearchTab tab = openSearchTab(f);
+    search(tab, "heron");
+    const QString row = QStringLiteral("Ebene Figuren – Formel des Heron");
+    QTRY_COMPARE(rows(tab.results), QStringList{row});
+    tab.results->setFixedWidth(tab.results->fontMetrics().horizontalAdvance(row) / 2);
+    QApplication::processEvents();
+    QCOMPARE(tab.results->item(0)->toolTip(), row);
+    QVERIFY(tab.results->textElideMode() == Qt::ElideMiddle);
+    QVERIFY(!tab.results->horizontalScrollBar()->isVisible());
+    QVERIFY(tab.results->visualItemRect(tab.results->item(0)).width() <= tab.results->viewport()->width());
 }
 
 void TestFullTextSearch::searchBeforeTheIndexIsReadyWaitsForIt()

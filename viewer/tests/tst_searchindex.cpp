@@ -4,6 +4,9 @@
 #include "searchindex.h"
 #include "searchquery.h"
 
+#include <map>
+#include <memory>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,11 +27,17 @@ private Q_SLOTS:
     void titleAndHeadingHitsComeFirst();
     void shortQueriesAnswerWithACappedList();
     void missingFolderIsReported();
+    void hugePageIsIndexedOnlyAtItsBeginning();
+    void searchWhileBuildingFindsThePagesStoredSoFar();
+    void cacheIsReusedUpdatedAndRebuilt();
     void readsPagesInTheirCharsetAsThePaneDoes_data();
     void readsPagesInTheirCharsetAsThePaneDoes();
+    void teachersQueriesFindTheirSection_data();
+    void teachersQueriesFindTheirSection();
 
 private:
     viewer::SearchIndex m_index;
+    std::map<QString, std::unique_ptr<viewer::SearchIndex>> m_bundled; // over the bundled page folders
 };
 
 namespace {
@@ -241,6 +250,99 @@ void TestSearchIndex::missingFolderIsReported()
     QCOMPARE(report.problems, QStringList("Der Seitenordner „/nirgends/Formel“ wurde nicht gefunden."));
 }
 
+// A page of 3 MB of text: its first million characters are found, what
+// follows is not indexed, and the folder's other pages are as ever.
+void TestSearchIndex::hugePageIsIndexedOnlyAtItsBeginning()
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile page(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(bytes);
+    };
+    const QByteArray filler = QByteArray("Flut ").repeated(150000); // 750,000 characters
+    write("a-riesig.htm", "<html><head><title>Riesig</title></head><body><p>Anfangswort " + filler
+                              + "</p><h2 id=\"mitte\">Mitte</h2><p>Mittelwort " + filler + "</p><h2 id=\"ende\">Ende</h2><p>"
+                              + filler + " Schlusswort</p></body></html>");
+    write("b-kreis.htm", "<html><head><title>Kreis</title></head><body><p>Umfang</p></body></html>");
+    viewer::SearchIndex index;
+    QCOMPARE(index.addFolder(dir.path()).pages, 2);
+    QCOMPARE(captions(index.search(u"Anfangswort")), QStringList{"Riesig#"});
+    QCOMPARE(captions(index.search(u"Mittelwort")), QStringList{"Riesig – Mitte#mitte"});
+    QCOMPARE(captions(index.search(u"Schlusswort")), QStringList());
+    QCOMPARE(captions(index.search(u"Umfang")), QStringList{"Kreis#"});
+}
+
+// While a folder is read, the index answers from the pages already stored:
+// the first page's word is found, the last one's not yet.
+void TestSearchIndex::searchWhileBuildingFindsThePagesStoredSoFar()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 200; ++i) {
+        QFile page(dir.filePath(QStringLiteral("seite%1.htm").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        const QByteArray word = i == 0     ? QByteArray("Anfangswort")
+                                : i == 199 ? QByteArray("Schlusswort")
+                                           : "Seite " + QByteArray::number(i);
+        page.write("<html><head><title>Seite</title></head><body><p>" + word + "</p></body></html>");
+    }
+    viewer::SearchIndex index;
+    QStringList meanwhile;
+    const viewer::IndexReport report = index.addFolder(dir.path(), nullptr, [&] {
+        if (meanwhile.isEmpty())
+            meanwhile << QString::number(index.search(u"anfangswort").size())
+                      << QString::number(index.search(u"schlusswort").size());
+    });
+    QCOMPARE(report.pages, 200);
+    QCOMPARE(meanwhile, QStringList({"1", "0"}));
+    QCOMPARE(index.search(u"schlusswort").size(), 1);
+}
+
+// The index kept in a cache file: taken as it is when no page changed, a
+// changed page read again and a gone one dropped, and a damaged or old
+// cache built anew without a word.
+void TestSearchIndex::cacheIsReusedUpdatedAndRebuilt()
+{
+    QTemporaryDir pages;
+    QTemporaryDir cache;
+    const QString cacheFile = cache.filePath(QStringLiteral("suche.sqlite"));
+    const auto write = [&pages](const char *name, const QByteArray &word) {
+        QFile page(pages.filePath(QString::fromLatin1(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>" + word + "</title></head><body><p>Text mit " + word + "</p></body></html>");
+    };
+    write("a.htm", "Apfelbaum");
+    write("b.htm", "Birnbaum");
+    write("c.htm", "Kirschbaum");
+    const auto open = [&](int pagesRead, const QStringList &found) {
+        viewer::SearchIndex index(cacheFile);
+        QVERIFY2(index.isUsable(), qPrintable(index.error()));
+        const viewer::IndexReport report = index.addFolder(pages.path());
+        QCOMPARE(report.pagesRead, pagesRead);
+        QStringList got;
+        for (const QString &word : {"Apfelbaum", "Birnbaum", "Kirschbaum", "Pflaumenbaum"}) {
+            if (!index.search(word).isEmpty())
+                got << word;
+        }
+        QCOMPARE(got, found);
+    };
+    open(3, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
+    open(0, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
+
+    write("b.htm", "Pflaumenbaum"); // another size
+    QVERIFY(QFile::remove(pages.filePath(QStringLiteral("c.htm"))));
+    open(1, {"Apfelbaum", "Pflaumenbaum"});
+    open(0, {"Apfelbaum", "Pflaumenbaum"});
+
+    for (const QByteArray &damage : {QByteArray("kein Index"), QByteArray()}) {
+        QFile file(cacheFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damage.isEmpty() ? QByteArray(4096, '\0') : damage.repeated(1000));
+        file.close();
+        open(2, {"Apfelbaum", "Pflaumenbaum"});
+    }
+}
+
 // The search reads a page's bytes as the page pane shows them: the same
 // characters found that the reader sees.
 void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes_data()
@@ -277,6 +379,54 @@ void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes()
     QCOMPARE(index.search(word).size(), 1);
     // What the pane shows holds the word too.
     QVERIFY(webpane::decodePage(bytes).contains(word, Qt::CaseInsensitive));
+}
+
+// What a teacher types, over the bundled pages: the section meant is among
+// the first three rows. Compounds the pages write apart, typos, and words
+// spread over a page's sections.
+void TestSearchIndex::teachersQueriesFindTheirSection_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("suggestion");
+    const QString kreis = QStringLiteral("Ebene Figuren – Kreis#kreis");
+    const QString dreieck = QStringLiteral("Ebene Figuren – Dreieck (beliebig)#dreieck");
+    const QString rechtwinklig = QStringLiteral("Ebene Figuren – Dreieck (rechtwinklig)#rechtwinklig");
+    QTest::newRow("compound") << "Formel" << "Kreisfläche" << kreis << "";
+    QTest::newRow("compound typed without umlaut") << "Formel" << "Kreisflaeche" << kreis << "";
+    QTest::newRow("compound of words the page writes apart") << "Formel" << "Kreisumfang" << kreis << "";
+    QTest::newRow("compound with a joining s") << "Formel" << "Dreiecksumfang" << dreieck << "";
+    QTest::newRow("another with a joining s") << "Formel" << "Dreiecksfläche" << dreieck << "";
+    QTest::newRow("words in different sections") << "Formel" << "Flache Kreis" << kreis << "";
+    QTest::newRow("two words") << "Formel" << "Flächeninhalt Dreieck" << dreieck << "";
+    QTest::newRow("a name") << "Formel" << "Satz des Pythagoras" << rechtwinklig << "";
+    QTest::newRow("typo") << "Formel" << "Pytagoras" << rechtwinklig << "Pythagoras";
+    QTest::newRow("typo in the second word") << "Formel" << "Satz des Pythagoars" << rechtwinklig
+                                             << "Satz des Pythagoras";
+    QTest::newRow("derivative") << "Formel" << "Ableitung Sinus"
+                                << "Ableitungen und Integrale – Elementare Ableitungen#ableitung1" << "";
+    QTest::newRow("solid") << "Formel" << "Volumen Kegel" << "Körper – Kreiskegel#kegel" << "";
+    QTest::newRow("works as it did") << "Formel" << "Heron" << "Ebene Figuren – Formel des Heron#dreieck" << "";
+    QTest::newRow("tips: a name") << "HTML" << "Satz des Pythagoras" << "Rechtwinklige Dreiecke berechnen – Die Sätze#" << "";
+    QTest::newRow("tips: typo") << "HTML" << "Pytagoras" << "Rechtwinklige Dreiecke berechnen – Die Sätze#" << "Pythagoras";
+}
+
+void TestSearchIndex::teachersQueriesFindTheirSection()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, query);
+    QFETCH(QString, section);
+    QFETCH(QString, suggestion);
+    std::unique_ptr<viewer::SearchIndex> &index = m_bundled[folder];
+    if (!index) {
+        index = std::make_unique<viewer::SearchIndex>();
+        QVERIFY(index->addFolder(QStringLiteral(KALKORA_CONTENT_DIR "/") + folder).pages > 10);
+    }
+    const viewer::SearchAnswer answer = index->answer(query);
+    const QStringList rows = captions(answer.hits);
+    QVERIFY2(rows.mid(0, 3).contains(section), qPrintable(rows.mid(0, 6).join(QLatin1StringView(" | "))));
+    QCOMPARE(answer.suggestion, suggestion);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

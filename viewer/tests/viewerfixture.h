@@ -24,6 +24,10 @@ public:
         : m_previousDir(QDir::currentPath())
     {
         QDir::setCurrent(m_dir.path());
+        // The search's index is kept in the user's cache folder: here, one
+        // that goes with the pages.
+        m_previousCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".cache"))));
         for (auto file = files.begin(); file != files.end(); ++file)
             writeFile(file.key(), file.value());
         m_cwd = viewer::currentDirectoryText();
@@ -37,6 +41,7 @@ public:
     {
         window.reset();
         QDir::setCurrent(m_previousDir);
+        qputenv("XDG_CACHE_HOME", m_previousCache);
     }
     ViewerFixture(const ViewerFixture &) = delete;
     ViewerFixture &operator=(const ViewerFixture &) = delete;
@@ -70,5 +75,6 @@ public:
 private:
     QString m_previousDir;
     QTemporaryDir m_dir;
+    QByteArray m_previousCache;
     QString m_cwd;
 };
