@@ -79,7 +79,8 @@ void TestForm74::menusAndControls()
              QStringList({"&Neu", "&Öffnen", "&im neuen Fenster öffnen", "&Speichern", "&Speichern unter",
                           "&Drucken", "&Beenden"}));
     QCOMPARE(captions(window.control<QMenu>("Ansicht")->actions()),
-             QStringList({"übereinander", "nebeneinander", "nur Browser - Fenster", "nur Text - Fenster"}));
+             QStringList({"übereinander", "nebeneinander", "nur Browser - Fenster", "nur Text - Fenster", "",
+                          "Vorschau beim Tippen"}));
     for (const char *name : {"neu", "Öffnen", "ÖffnenNeu", "Speichern", "SpeichernUnter", "Drucken", "Beenden",
                              "ueber", "neben", "nbrowser", "ntext", "Info"}) {
         QVERIFY2(window.action(name), name);
