@@ -648,6 +648,26 @@ void SearchIndex::addWords(const QHash<QString, QString> &words)
     }
 }
 
+// The rows a query of sections gives: id, page, anchor, page title,
+// heading, text, then the folded heading and text.
+QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
+{
+    QList<Row> rows;
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        Row row;
+        row.id = query.value(0).toLongLong();
+        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                   query.value(4).toString(), {}};
+        row.body = query.value(5).toString();
+        row.foldedHeading = query.value(6).toString();
+        row.foldedBody = query.value(7).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
 // The best `limit` sections that meet the conditions, each with its folded
 // heading, in the order of relevance (bm25; without index terms, page order).
 // `texts` names the folded columns the LIKE patterns look into.
@@ -676,20 +696,7 @@ QList<SearchIndex::Row> SearchIndex::bestRows(const Conditions &conditions, cons
                       .arg(limit));
     for (const QVariant &value : values)
         query.addBindValue(value);
-    QList<Row> rows;
-    if (!query.exec())
-        return rows;
-    while (query.next()) {
-        Row row;
-        row.id = query.value(0).toLongLong();
-        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
-                   query.value(4).toString(), {}};
-        row.body = query.value(5).toString();
-        row.foldedHeading = query.value(6).toString();
-        row.foldedBody = query.value(7).toString();
-        rows.append(row);
-    }
-    return rows;
+    return readRows(query);
 }
 
 bool SearchIndex::occurs(const QString &folded) const
@@ -818,20 +825,7 @@ QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList
     query.addBindValue(anyOf.join(QLatin1StringView(" OR ")));
     for (const QString &expression : expressions)
         query.addBindValue(expression);
-    QList<Row> rows;
-    if (!query.exec())
-        return rows;
-    while (query.next()) {
-        Row row;
-        row.id = query.value(0).toLongLong();
-        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
-                   query.value(4).toString(), {}};
-        row.body = query.value(5).toString();
-        row.foldedHeading = query.value(6).toString();
-        row.foldedBody = query.value(7).toString();
-        rows.append(row);
-    }
-    return rows;
+    return readRows(query);
 }
 
 // The sections of the pages that hold at least one of the folded terms, in

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace viewer {
 
 // One section a search found.
@@ -111,6 +113,7 @@ private:
     };
     struct FoldedPage;
     class Insertion;
+    static QList<Row> readRows(QSqlQuery &query);
     QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
     QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
     QList<Row> otherSectionsOf(const QStringList &pages, const QStringList &folded) const;
