@@ -32,8 +32,15 @@ bool neverNests(QStringView name)
     return isOneOf(name, {u"area", u"base", u"br", u"col", u"embed", u"hr", u"img", u"input",
                           u"link", u"meta", u"param", u"source", u"track", u"wbr", u"p", u"li",
                           u"dt", u"dd", u"tr", u"td", u"th", u"tbody", u"thead", u"tfoot",
-                          u"colgroup", u"caption", u"option", u"optgroup", u"rb", u"rt", u"rp",
+                          u"colgroup", u"caption",
                           u"html", u"head", u"body"});
+}
+
+// How many levels an element brings: a table its body, row and cell too,
+// which the parser adds when the page leaves them out.
+int weight(QStringView name)
+{
+    return name == u"table" ? 4 : 1;
 }
 
 // Elements whose text runs to their end tag, whatever it looks like.
@@ -54,6 +61,13 @@ bool leavesForeignContent(QStringView name)
                           u"var", u"font"});
 }
 
+// Elements of a drawing or formula whose content is HTML again.
+bool isHtmlInside(QStringView name)
+{
+    return isOneOf(name, {u"foreignobject", u"desc", u"title", u"mi", u"mo", u"mn", u"ms", u"mtext",
+                          u"annotation-xml"});
+}
+
 // Where a comment opened at `at` ends, as the parser reads it.
 qsizetype commentEnd(QStringView html, qsizetype at)
 {
@@ -71,9 +85,10 @@ qsizetype commentEnd(QStringView html, qsizetype at)
     return bang + 4;
 }
 
-// How deep the parser's open elements can grow, estimated from above in one
-// pass over the tags: each start tag opens its element, each end tag closes
-// the newest open one of its name. Stops once past `limit`.
+} // namespace
+
+// Each start tag opens its element, each end tag closes the newest open one
+// of its name.
 int estimatedNesting(QStringView html, int limit)
 {
     QHash<QString, int> open;
@@ -106,18 +121,20 @@ int estimatedNesting(QStringView html, int limit)
             const auto it = open.find(name);
             if (it != open.end() && *it > 0) {
                 --*it;
-                --depth;
+                depth -= weight(name);
                 if (foreign > 0 && (name == u"svg" || name == u"math"))
                     --foreign;
             }
             continue;
         }
-        if (holdsOnlyText(name)) {
+        if (foreign == 0 && holdsOnlyText(name)) {
             const qsizetype end = html.indexOf(QString(u"</" + name), at, Qt::CaseInsensitive);
             at = end < 0 ? html.size() : end;
             continue;
         }
-        if (foreign > 0 && leavesForeignContent(name))
+        // A breakout tag, or a drawing's or formula's place for HTML: from
+        // here on HTML's rules hold (self-closing tags stay open).
+        if (foreign > 0 && (leavesForeignContent(name) || (!selfClosing && isHtmlInside(name))))
             foreign = 0;
         if (foreign == 0 && neverNests(name))
             continue;
@@ -129,30 +146,46 @@ int estimatedNesting(QStringView html, int limit)
             ++foreign;
         }
         ++open[name];
-        deepest = std::max(deepest, ++depth);
+        depth += weight(name);
+        deepest = std::max(deepest, depth);
         if (deepest > limit)
             break;
     }
     return deepest;
 }
 
-// The depth of the deepest element in the parsed tree.
-int treeDepth(const GumboNode *root)
+namespace {
+
+struct TreeDepth {
+    int elements = 0; // the deepest element
+    int tables = 0;   // the most tables inside one another
+};
+
+// How deep the parsed tree goes.
+TreeDepth treeDepth(const GumboNode *root)
 {
-    int deepest = 0;
-    std::vector<std::pair<const GumboNode *, int>> pending{{root, 0}};
+    TreeDepth deepest;
+    struct Pending {
+        const GumboNode *node;
+        int depth;
+        int tables;
+    };
+    std::vector<Pending> pending{{root, 0, 0}};
     while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
+        const Pending at = pending.back();
         pending.pop_back();
-        deepest = std::max(deepest, depth);
+        deepest.elements = std::max(deepest.elements, at.depth);
+        deepest.tables = std::max(deepest.tables, at.tables);
+        const GumboNode *node = at.node;
         if (node->type != GUMBO_NODE_DOCUMENT && node->type != GUMBO_NODE_ELEMENT
             && node->type != GUMBO_NODE_TEMPLATE)
             continue;
         const GumboVector &children = node->type == GUMBO_NODE_DOCUMENT
                                           ? node->v.document.children
                                           : node->v.element.children;
+        const int tables = at.tables + (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TABLE);
         for (unsigned i = 0; i < children.length; ++i)
-            pending.emplace_back(static_cast<const GumboNode *>(children.data[i]), depth + 1);
+            pending.push_back({static_cast<const GumboNode *>(children.data[i]), at.depth + 1, tables});
     }
     return deepest;
 }
@@ -180,9 +213,12 @@ PageMarkup::PageMarkup(QStringView html)
     m_utf8 = html.toUtf8();
     const GumboOptions options = parseOptions();
     m_output = gumbo_parse_with_options(&options, m_utf8.constData(), size_t(m_utf8.size()));
-    const int depth = treeDepth(m_output->document);
+    const TreeDepth tree = treeDepth(m_output->document);
+    const int depth = tree.elements;
     if (depth > deepestNesting)
         m_problem = tooDeep();
+    else if (tree.tables > deepestTables)
+        m_problem = QStringLiteral("Tabellen zu tief ineinander verschachtelt (mehr als %1)").arg(deepestTables);
     else if (m_output->errors.length >= unsigned(recordedErrors) && m_utf8.size() * depth > errorBudget)
         m_problem = QStringLiteral("zu viele Fehler im Seitentext");
 }

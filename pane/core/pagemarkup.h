@@ -23,6 +23,10 @@ class PageMarkup final {
 public:
     // Deeper pages are refused; real pages nest a few dozen elements deep.
     static constexpr int deepestNesting = 1000;
+    // litehtml lays a table out anew for each pass of the table around it,
+    // so tables inside tables cost it exponential time; pages nest two or
+    // three.
+    static constexpr int deepestTables = 8;
 
     explicit PageMarkup(QStringView html);
     ~PageMarkup();
@@ -41,6 +45,10 @@ private:
     GumboInternalOutput *m_output = nullptr;
     QString m_problem;
 };
+
+// How deep gumbo's open elements can grow for this page, estimated from
+// above in one pass over its tags; stops counting once past `limit`.
+int estimatedNesting(QStringView html, int limit);
 
 // Why the light pane cannot show `html` (see PageMarkup); empty when it can.
 QString pageMarkupProblem(QStringView html);

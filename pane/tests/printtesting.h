@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +44,17 @@ inline QSet<QString> pdfsIn(const QString &dir)
     while (it.hasNext())
         files.insert(it.next());
     return files;
+}
+
+// The number of pages of a PDF, as pdfinfo counts them; 0 when unreadable.
+inline int pageCount(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
 }
 
 inline QString pdfText(const QString &pdf)

@@ -17,20 +17,6 @@
 using namespace printtesting;
 using webpane::PrintJob;
 
-namespace {
-
-int pageCount(const QString &pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
-    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
-}
-
-} // namespace
-
 class TestPrintJob final : public QObject {
     Q_OBJECT
 private Q_SLOTS:

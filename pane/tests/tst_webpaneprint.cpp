@@ -31,13 +31,6 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pageCount(const QString &pdf)
-{
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
-}
-
 QString pageText(const QString &pdf, int page)
 {
     const QString number = QString::number(page);

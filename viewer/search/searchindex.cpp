@@ -845,21 +845,12 @@ QList<SearchIndex::Row> SearchIndex::otherSectionsOf(const QStringList &pages, c
                       .arg(marks.join(u',')));
     for (const QString &page : pages)
         query.addBindValue(page);
-    if (!query.exec())
-        return rows;
-    while (query.next()) {
-        Row row;
-        row.id = query.value(0).toLongLong();
-        row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
-                   query.value(4).toString(), {}};
-        row.body = query.value(5).toString();
-        row.foldedHeading = query.value(6).toString();
-        row.foldedBody = query.value(7).toString();
-        if (std::any_of(folded.begin(), folded.end(), [&](const QString &term) {
-                return row.foldedHeading.contains(term) || row.foldedBody.contains(term);
-            }))
-            rows.append(row);
-    }
+    rows = readRows(query);
+    rows.removeIf([&folded](const Row &row) {
+        return std::none_of(folded.begin(), folded.end(), [&row](const QString &term) {
+            return row.foldedHeading.contains(term) || row.foldedBody.contains(term);
+        });
+    });
     return rows;
 }
 

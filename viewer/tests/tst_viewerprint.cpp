@@ -61,16 +61,6 @@ struct Viewer {
     viewer::ViewerWindow window;
 };
 
-int pageCount(const QString &pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
-    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
-}
-
 QPushButton *dialogButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
 {
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
