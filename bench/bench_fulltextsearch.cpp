@@ -1,9 +1,17 @@
 // The full-text search's figures: building the index over the bundled pages
-// and over a generated corpus of 10,000 pages (about 50 MB of HTML) on the
+// and over a generated corpus of 10,000 pages (about 58 MB of HTML) on the
 // index's own thread, how long the window's thread went without a turn of
 // its event loop meanwhile, the memory the index takes, and the time of
-// queries (median, 90th percentile, worst).
+// queries (median, 90th percentile, worst). Each start over the corpus is a
+// process of its own, as a viewer's is: the first builds the index's cache,
+// the second takes it and then times the queries; each says how much memory
+// it holds.
 //   build/bench/bench_fulltextsearch [pages]     (default 10000)
+//   build/bench/bench_fulltextsearch --start FOLDER first|second
+//                                   one start over a corpus kept from
+//   build/bench/bench_fulltextsearch --write FOLDER [pages]
+//                                   (for a profiler; the cache goes to
+//                                   $XDG_CACHE_HOME/kalkora)
 // Run from the top of the source tree or anywhere: the bundled pages are
 // found through the build's content folder.
 
@@ -11,6 +19,7 @@
 #include "searchindex.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -232,26 +241,22 @@ void benchBundledPages()
     }
 }
 
-void benchCorpus(int pages)
+// One start over the corpus, in this process: the index is built (or taken
+// from the cache) on its thread; with `queries`, the queries are timed on
+// the cached index after it.
+void oneStart(const QString &folder, const char *what, bool queries)
 {
-    QTemporaryDir dir;
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 bytes = writeCorpus(dir.path(), pages);
-    std::printf("\ncorpus: %d pages, %.1f MB of HTML written in %lld ms\n", pages, bytes / 1e6,
-                static_cast<long long>(timer.elapsed()));
-
-    // The first start builds the index's cache, the second takes it.
-    for (const char *start : {"corpus, first start", "corpus, second start"}) {
-        const long before = residentKilobytes();
+    const long before = residentKilobytes();
+    {
         viewer::BackgroundSearch search;
-        buildInBackground(search, dir.path(), start);
-        std::printf("  memory of the process: %.0f MB before, %.0f MB with the index\n", before / 1024.0,
+        buildInBackground(search, folder, what);
+        std::printf("  memory of the process: %.0f MB at its start, %.0f MB with the index ready\n", before / 1024.0,
                     residentKilobytes() / 1024.0);
     }
-
-    viewer::SearchIndex index;
-    index.addFolder(dir.path());
+    if (!queries)
+        return;
+    viewer::SearchIndex index(viewer::BackgroundSearch::cacheFileFor(folder));
+    index.addFolder(folder);
     QRandomGenerator random(7);
     QStringList asUsed, anyWords, mathWords, phrases;
     for (int i = 0; i < 100; ++i) {
@@ -285,6 +290,27 @@ void benchCorpus(int pages)
     timeQueries(index, {QStringLiteral("ung"), QStringLiteral("qua"), QStringLiteral("ehe")}, "three letters:");
     timeQueries(index, {QStringLiteral("e"), QStringLiteral("q"), QStringLiteral("ä")}, "one letter:");
     timeQueries(index, {QStringLiteral("xyzzy"), QStringLiteral("zauberstab")}, "no hit:");
+    std::printf("  memory of the process after the queries: %.0f MB\n", residentKilobytes() / 1024.0);
+    const QFileInfo cache(viewer::BackgroundSearch::cacheFileFor(folder));
+    std::printf("  the index's cache file: %.0f MB\n", cache.size() / 1e6);
+}
+
+void benchCorpus(int pages)
+{
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 bytes = writeCorpus(dir.path(), pages);
+    std::printf("\ncorpus: %d pages, %.1f MB of HTML written in %lld ms\n", pages, bytes / 1e6,
+                static_cast<long long>(timer.elapsed()));
+    std::fflush(stdout);
+    for (const char *start : {"first", "second"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--start"), dir.path(), QString::fromLatin1(start)});
+        child.waitForFinished(-1);
+    }
 }
 
 } // namespace
@@ -292,6 +318,16 @@ void benchCorpus(int pages)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A start over the corpus, as the parent asks: in the parent's cache folder.
+    if (argc == 4 && qstrcmp(argv[1], "--start") == 0) {
+        const bool second = qstrcmp(argv[3], "second") == 0;
+        oneStart(QString::fromLocal8Bit(argv[2]), second ? "corpus, second start" : "corpus, first start", second);
+        return 0;
+    }
+    if (argc >= 3 && qstrcmp(argv[1], "--write") == 0) {
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        return writeCorpus(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 10000) < 0;
+    }
     // The index's cache in a folder of its own, not the user's: the bundled
     // pages' index is built anew at every run.
     QTemporaryDir cache;

@@ -7,12 +7,7 @@
 
 namespace viewer {
 
-namespace {
-
-// The index of a page folder between starts: in the user's cache folder
-// ($XDG_CACHE_HOME/kalkora), named after the folder's path. Empty when
-// there is no such place to write.
-QString cacheFileFor(const QString &folderPath)
+QString BackgroundSearch::cacheFileFor(const QString &folderPath)
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
@@ -26,8 +21,6 @@ QString cacheFileFor(const QString &folderPath)
                                .left(20);
     return cache.filePath(QStringLiteral("suche-%1.sqlite").arg(QString::fromLatin1(key)));
 }
-
-} // namespace
 
 BackgroundSearch::BackgroundSearch(QObject *parent)
     : QObject(parent)

@@ -34,6 +34,11 @@ public:
     const IndexReport &report() const { return m_report; }
     QString error() const { return m_error; }
 
+    // The index of a page folder between starts: in the user's cache folder
+    // ($XDG_CACHE_HOME/kalkora), named after the folder's path. Empty when
+    // there is no such place to write.
+    static QString cacheFileFor(const QString &folderPath);
+
     // Asks for a search; the answer comes as answered().
     void search(const QString &text, int limit = 200);
 

@@ -48,15 +48,6 @@ QString quotedForMatch(const QString &folded)
     return u'"' + quoted + u'"';
 }
 
-QString likePattern(const QString &folded)
-{
-    QString escaped = folded;
-    escaped.replace(u'\\', QLatin1StringView("\\\\"));
-    escaped.replace(u'%', QLatin1StringView("\\%"));
-    escaped.replace(u'_', QLatin1StringView("\\_"));
-    return u'%' + escaped + u'%';
-}
-
 // The original words that the longest term matched in a section's texts,
 // each given with its folded form.
 QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pair<QString, QString>> texts)
@@ -72,8 +63,8 @@ QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pai
     return longest->typed;
 }
 
-// The words of a text (runs of letters and digits), folded, each with the
-// way the text first writes it.
+// The words of a text (runs of letters and digits, as the index's
+// tokenizer takes them), folded, each with the way the text first writes it.
 void collectWords(QHash<QString, QString> &words, QStringView text)
 {
     qsizetype i = 0;
@@ -83,46 +74,13 @@ void collectWords(QHash<QString, QString> &words, QStringView text)
         const qsizetype begin = i;
         while (i < text.size() && text[i].isLetterOrNumber())
             ++i;
-        if (i - begin >= 2) {
+        if (i > begin) {
             const QStringView word = text.mid(begin, i - begin);
             const QString folded = foldedForSearch(word);
             if (!words.contains(folded))
                 words.insert(folded, word.toString());
         }
     }
-}
-
-// Levenshtein distance, or more than `most` once it is sure to be. Only
-// the band of cells within `most` of the diagonal is worked out.
-int editDistance(QStringView a, QStringView b, int most)
-{
-    if (std::abs(a.size() - b.size()) > most)
-        return most + 1;
-    const int beyond = most + 1;
-    std::array<int, 64> rowStore{};
-    if (b.size() + 1 > qsizetype(rowStore.size()))
-        return beyond;
-    int *row = rowStore.data();
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[j] = int(std::min<qsizetype>(j, beyond));
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        const qsizetype from = std::max<qsizetype>(1, i - most);
-        const qsizetype to = std::min<qsizetype>(b.size(), i + most);
-        int diagonal = row[from - 1];
-        row[from - 1] = from == 1 ? int(std::min<qsizetype>(i, beyond)) : beyond;
-        int smallest = row[from - 1];
-        for (qsizetype j = from; j <= to; ++j) {
-            const int above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), beyond});
-            diagonal = above;
-            smallest = std::min(smallest, row[j]);
-        }
-        if (to < b.size())
-            row[to + 1] = beyond;
-        if (smallest > most)
-            return beyond;
-    }
-    return row[b.size()];
 }
 
 // Where the parts stand closest together in a folded text: the span from
@@ -172,32 +130,34 @@ QStringList wordsOf(const QString &folded)
 
 // Words of mathematics that formulas write as a sign: a search for the word
 // finds the sign too ("Ableitung Sinus" finds "(sin x)′ = cos x"). Folded;
-// the blank after the sign keeps "sin" from finding every "Sinn".
+// the sign is a word of its own, so "sin" does not find every "Sinn".
 const QHash<QString, QString> &formulaSigns()
 {
     static const QHash<QString, QString> signs{
-        {QStringLiteral("sinus"), QStringLiteral("sin ")},       {QStringLiteral("kosinus"), QStringLiteral("cos ")},
-        {QStringLiteral("cosinus"), QStringLiteral("cos ")},     {QStringLiteral("tangens"), QStringLiteral("tan ")},
-        {QStringLiteral("kotangens"), QStringLiteral("cot ")},   {QStringLiteral("cotangens"), QStringLiteral("cot ")},
+        {QStringLiteral("sinus"), QStringLiteral("sin")},       {QStringLiteral("kosinus"), QStringLiteral("cos")},
+        {QStringLiteral("cosinus"), QStringLiteral("cos")},     {QStringLiteral("tangens"), QStringLiteral("tan")},
+        {QStringLiteral("kotangens"), QStringLiteral("cot")},   {QStringLiteral("cotangens"), QStringLiteral("cot")},
         {QStringLiteral("logarithmus"), QStringLiteral("log")},
     };
     return signs;
-}
-
-// A term for FTS5's query syntax; a word that formulas write as a sign as
-// either.
-QString matchExpression(const SearchTerm &term)
-{
-    const auto sign = formulaSigns().constFind(term.folded);
-    if (term.phrase || sign == formulaSigns().constEnd())
-        return quotedForMatch(term.folded);
-    return QStringLiteral("(%1 OR %2)").arg(quotedForMatch(term.folded), quotedForMatch(*sign));
 }
 
 bool holdsEveryTerm(const QString &foldedText, const QList<SearchTerm> &terms)
 {
     return std::all_of(terms.begin(), terms.end(),
                        [&](const SearchTerm &term) { return foldedText.contains(term.folded); });
+}
+
+// Whether each term stands in the folded text at the beginning of a word.
+bool beginsWords(const QString &foldedText, const QList<SearchTerm> &terms)
+{
+    return std::all_of(terms.begin(), terms.end(), [&](const SearchTerm &term) {
+        for (qsizetype at = foldedText.indexOf(term.folded); at >= 0; at = foldedText.indexOf(term.folded, at + 1)) {
+            if (at == 0 || !foldedText[at - 1].isLetterOrNumber())
+                return true;
+        }
+        return false;
+    });
 }
 
 } // namespace
@@ -211,7 +171,7 @@ QString SearchHit::caption() const
 
 // The cache's format; a cache of another (or a half-written one, which
 // says 0) is built anew.
-constexpr int cacheFormat = 2;
+constexpr int cacheFormat = 3;
 
 SearchIndex::SearchIndex(const QString &cacheFile)
     : m_connection(nextConnectionName())
@@ -223,11 +183,10 @@ SearchIndex::SearchIndex(const QString &cacheFile)
     if (!cacheFile.isEmpty()) {
         if (openDatabase(cacheFile) && cacheIsCurrent()) {
             m_cached = true;
-            loadWords();
             return;
         }
         // Damaged, of another format or never finished: made anew.
-        QSqlDatabase::removeDatabase(m_connection);
+        closeDatabase();
         QFile::remove(cacheFile);
         m_error.clear();
         if (openDatabase(cacheFile) && createTables()) {
@@ -235,7 +194,7 @@ SearchIndex::SearchIndex(const QString &cacheFile)
             return;
         }
         // It cannot be written: the index lives in memory this time.
-        QSqlDatabase::removeDatabase(m_connection);
+        closeDatabase();
         QFile::remove(cacheFile);
         m_error.clear();
     }
@@ -253,83 +212,82 @@ bool SearchIndex::openDatabase(const QString &name)
             return false;
         }
     }
+    m_vocabulary = std::make_unique<SearchVocabulary>(m_connection);
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
     return m_error.isEmpty();
 }
 
+void SearchIndex::closeDatabase()
+{
+    m_vocabulary.reset(); // its statements first
+    {
+        QSqlDatabase db = database(m_connection);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
 bool SearchIndex::cacheIsCurrent()
 {
     QSqlQuery query(database(m_connection));
+    QStringList tables{QStringLiteral("files"), QStringLiteral("sections"), QStringLiteral("words")};
+    tables << SearchVocabulary::tables();
     return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() == cacheFormat
-           && query.exec(QStringLiteral("SELECT count(*) FROM files, sections, words, vocabulary WHERE 0"));
+           && query.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE 0").arg(tables.join(u',')));
 }
 
 bool SearchIndex::createTables()
 {
-    run(QStringLiteral("PRAGMA page_size = 16384"));
-    if (!run(QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
-                            " pageTitle TEXT, heading TEXT, body TEXT)"))
-        || !run(QStringLiteral("CREATE INDEX sectionsOfPage ON sections (page)"))
-        || !run(QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body,"
-                               " tokenize = 'trigram')"))
-        || !run(QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"))
-        || !run(QStringLiteral("CREATE TABLE vocabulary (word TEXT PRIMARY KEY, spelling TEXT, pages INTEGER)")))
-        return false;
+    run(QStringLiteral("PRAGMA page_size = 8192"));
+    QStringList statements{
+        QStringLiteral("CREATE TABLE sections (id INTEGER PRIMARY KEY, page TEXT, anchor TEXT,"
+                       " pageTitle TEXT, heading TEXT, body TEXT)"),
+        QStringLiteral("CREATE INDEX sectionsOfPage ON sections (page)"),
+        // The words of the folded texts; the texts themselves are the
+        // sections', as the page writes them.
+        QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body, content = '',"
+                       " tokenize = 'unicode61 remove_diacritics 0')"),
+        QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"),
+    };
+    statements << SearchVocabulary::creation();
+    for (const QString &statement : std::as_const(statements)) {
+        if (!run(statement))
+            return false;
+    }
     // Terms gather in memory up to this size before they go to the index as
-    // one segment: fewer, larger segments to merge while building.
-    run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 33554432)"));
+    // one segment: fewer segments to merge while building.
+    run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 16777216)"));
     return isUsable();
 }
 
-void SearchIndex::loadWords()
-{
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT word, spelling, pages FROM vocabulary")))
-        return;
-    while (query.next())
-        m_words.insert(query.value(0).toString(), {query.value(1).toString(), query.value(2).toInt()});
-    m_wordsSorted = false;
-}
-
-void SearchIndex::saveWords()
-{
-    run(QStringLiteral("DELETE FROM vocabulary"));
-    QSqlQuery insert(database(m_connection));
-    insert.prepare(QStringLiteral("INSERT INTO vocabulary (word, spelling, pages) VALUES (?, ?, ?)"));
-    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
-        insert.bindValue(0, it.key());
-        insert.bindValue(1, it->spelling);
-        insert.bindValue(2, it->count);
-        insert.exec();
-    }
-}
-
 // Takes a page out: its sections, their index entries, its words' counts.
+// An index without content of its own is told what it took in: the folded
+// texts, made again from the sections'.
 void SearchIndex::dropPage(const QString &fileName)
 {
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT pageTitle, heading, body FROM sections WHERE page = ?"));
+    query.prepare(QStringLiteral("SELECT id, pageTitle, heading, body FROM sections WHERE page = ?"));
     query.addBindValue(fileName);
     QHash<QString, QString> words;
+    QSqlQuery unindex(database(m_connection));
+    unindex.prepare(QStringLiteral("INSERT INTO words (words, rowid, title, heading, body)"
+                                   " VALUES ('delete', ?, ?, ?, ?)"));
     if (query.exec()) {
         while (query.next()) {
-            collectWords(words, query.value(0).toString());
-            collectWords(words, query.value(1).toString());
-            collectWords(words, query.value(2).toString());
+            unindex.bindValue(0, query.value(0));
+            for (int column = 1; column <= 3; ++column) {
+                const QString text = query.value(column).toString();
+                collectWords(words, text);
+                unindex.bindValue(column, foldedForSearch(text));
+            }
+            unindex.exec();
         }
     }
-    for (auto it = words.begin(); it != words.end(); ++it) {
-        const auto word = m_words.find(it.key());
-        if (word != m_words.end() && --word->count <= 0) {
-            m_words.erase(word);
-            m_wordsSorted = false;
-        }
-    }
-    for (const QString &statement : {QStringLiteral("DELETE FROM words WHERE rowid IN (SELECT id FROM sections WHERE page = ?)"),
-                                     QStringLiteral("DELETE FROM sections WHERE page = ?"),
+    m_vocabulary->count(words, -1);
+    for (const QString &statement : {QStringLiteral("DELETE FROM sections WHERE page = ?"),
                                      QStringLiteral("DELETE FROM files WHERE name = ?")}) {
         QSqlQuery drop(database(m_connection));
         drop.prepare(statement);
@@ -340,12 +298,7 @@ void SearchIndex::dropPage(const QString &fileName)
 
 SearchIndex::~SearchIndex()
 {
-    {
-        QSqlDatabase db = database(m_connection);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
+    closeDatabase();
 }
 
 bool SearchIndex::run(const QString &statement)
@@ -608,7 +561,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         } else if (insertion.insert(*page)) {
             ++report.pages;
             ++report.pagesRead;
-            addWords(page->words);
+            m_vocabulary->count(page->words, 1);
             stamp.bindValue(0, page->fileName);
             stamp.bindValue(1, stamps.value(page->fileName).first);
             stamp.bindValue(2, stamps.value(page->fileName).second);
@@ -617,10 +570,9 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     }
     queue.close();
     reader.join();
-    if (m_cached && !stopped()) {
-        saveWords();
+    m_vocabulary->store();
+    if (m_cached && !stopped())
         run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
-    }
     endBatch();
     QSqlQuery count(database(m_connection));
     if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
@@ -633,23 +585,12 @@ bool SearchIndex::addPage(const QString &fileName, const PageText &page)
     const FoldedPage folded = FoldedPage::of(fileName, page);
     if (!Insertion(database(m_connection)).insert(folded))
         return false;
-    addWords(folded.words);
+    m_vocabulary->count(folded.words, 1);
     return true;
 }
 
-void SearchIndex::addWords(const QHash<QString, QString> &words)
-{
-    for (auto it = words.begin(); it != words.end(); ++it) {
-        Word &word = m_words[it.key()];
-        if (word.count++ == 0) {
-            word.spelling = it.value();
-            m_wordsSorted = false;
-        }
-    }
-}
-
 // The rows a query of sections gives: id, page, anchor, page title,
-// heading, text, then the folded heading and text.
+// heading, text; the heading and text folded here, for the few rows read.
 QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
 {
     QList<Row> rows;
@@ -661,146 +602,65 @@ QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
         row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
                    query.value(4).toString(), {}};
         row.body = query.value(5).toString();
-        row.foldedHeading = query.value(6).toString();
-        row.foldedBody = query.value(7).toString();
+        row.foldedHeading = foldedForSearch(row.hit.section);
+        row.foldedBody = foldedForSearch(row.body);
         rows.append(row);
     }
     return rows;
 }
 
-// The best `limit` sections that meet the conditions, each with its folded
-// heading, in the order of relevance (bm25; without index terms, page order).
-// `texts` names the folded columns the LIKE patterns look into.
-QList<SearchIndex::Row> SearchIndex::bestRows(const Conditions &conditions, const QString &texts, int limit) const
+// The best `limit` sections that match, in the order of relevance (bm25).
+QList<SearchIndex::Row> SearchIndex::bestRows(const QString &match, int limit) const
 {
-    QStringList where;
-    QVariantList values;
-    if (!conditions.match.isEmpty()) {
-        where << QStringLiteral("words MATCH ?");
-        values << conditions.match;
-    }
-    for (const QString &pattern : conditions.likes) {
-        where << QStringLiteral("(%1) LIKE ? ESCAPE '\\'").arg(texts);
-        values << pattern;
-    }
-    const QString relevance = conditions.match.isEmpty() ? QStringLiteral("rowid")
-                                                         : QStringLiteral("bm25(words, 10.0, 5.0, 1.0)");
     // Ranked on the index alone; only the best rows are read whole.
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
-                                 " FROM (SELECT rowid AS id, %1 AS score FROM words WHERE %2 ORDER BY score LIMIT %3) top"
-                                 " JOIN sections s ON s.id = top.id JOIN words w ON w.rowid = top.id"
-                                 " ORDER BY top.score")
-                      .arg(relevance, where.join(QLatin1StringView(" AND ")))
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body"
+                                 " FROM (SELECT rowid AS id, bm25(words, 10.0, 5.0, 1.0) AS score FROM words"
+                                 " WHERE words MATCH ? ORDER BY score LIMIT %1) top"
+                                 " JOIN sections s ON s.id = top.id ORDER BY top.score")
                       .arg(limit));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    query.addBindValue(match);
     return readRows(query);
 }
 
-bool SearchIndex::occurs(const QString &folded) const
+// What a term asks of the index, in FTS5's query syntax; empty when no page
+// holds it. A word is the words of the pages that hold it (of many, those
+// that begin with it and the most frequent others), and a word that
+// formulas write as a sign also the sign. A phrase, or a word with signs
+// between its letters ("a²+b²"), is its words in their order, the last of
+// an unquoted one also as the beginning of a word.
+QString SearchIndex::expressionOf(const SearchTerm &term) const
 {
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    if (folded.size() >= shortestIndexedTerm) {
+    const QStringList tokens = wordsOf(term.folded);
+    if (tokens.isEmpty())
+        return {};
+    if (term.phrase || tokens.size() > 1) {
+        QString phrase = quotedForMatch(tokens.join(u' '));
+        if (!term.phrase)
+            phrase += u'*';
+        QSqlQuery query(database(m_connection));
+        query.setForwardOnly(true);
         query.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? LIMIT 1"));
-        query.addBindValue(quotedForMatch(folded));
-    } else {
-        query.prepare(QStringLiteral("SELECT rowid FROM words WHERE (title || ' ' || heading || ' ' || body)"
-                                     " LIKE ? ESCAPE '\\' LIMIT 1"));
-        query.addBindValue(likePattern(folded));
+        query.addBindValue(phrase);
+        return query.exec() && query.next() ? phrase : QString();
     }
-    return query.exec() && query.next();
-}
-
-// The parts a folded word is made of, each the beginning of a word of the
-// pages and at least three letters long, with a joining s, es or n allowed
-// after each but the last; the fewest parts, the first as long as can be.
-// Empty when the word is no such compound.
-QStringList SearchIndex::compoundParts(const QString &folded) const
-{
-    constexpr qsizetype shortestPart = 3;
-    constexpr qsizetype longestWord = 60;
-    if (folded.size() < 2 * shortestPart || folded.size() > longestWord)
+    // Of the words that hold it, so many are looked for; those that begin
+    // with it are all found through its beginning.
+    constexpr int mostWords = 40;
+    const QString &word = tokens.front();
+    const SearchVocabulary::Holding holding = m_vocabulary->wordsHolding(word, mostWords);
+    QStringList alternatives;
+    for (const QString &holder : holding.words)
+        alternatives << quotedForMatch(holder);
+    if (!holding.complete && word.size() >= 3)
+        alternatives << quotedForMatch(word) + u'*';
+    if (const auto sign = formulaSigns().constFind(word); sign != formulaSigns().constEnd())
+        alternatives << quotedForMatch(*sign);
+    if (alternatives.isEmpty())
         return {};
-    if (!m_wordsSorted) {
-        m_sortedWords.clear();
-        m_sortedWords.reserve(size_t(m_words.size()));
-        for (auto it = m_words.begin(); it != m_words.end(); ++it)
-            m_sortedWords.push_back(it.key());
-        std::sort(m_sortedWords.begin(), m_sortedWords.end());
-        m_wordsSorted = true;
-    }
-    const auto known = [this](QStringView part) {
-        const auto at = std::lower_bound(m_sortedWords.begin(), m_sortedWords.end(), part,
-                                         [](const QString &word, QStringView p) { return QStringView(word) < p; });
-        return at != m_sortedWords.end() && at->startsWith(part);
-    };
-    const qsizetype n = folded.size();
-    constexpr int none = std::numeric_limits<int>::max();
-    std::vector<int> parts(size_t(n + 1), none);    // fewest parts up to here
-    std::vector<qsizetype> from(size_t(n + 1), -1); // where the last part begins
-    std::vector<qsizetype> partEnd(size_t(n + 1), -1);
-    parts[0] = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (parts[size_t(i)] == none)
-            continue;
-        for (qsizetype j = n; j >= i + shortestPart; --j) {
-            if (!known(QStringView(folded).mid(i, j - i)))
-                continue;
-            for (const QStringView link : {u"", u"s", u"es", u"n"}) {
-                if (!link.isEmpty() && (j == n || !QStringView(folded).mid(j).startsWith(link)))
-                    continue;
-                const qsizetype next = j + link.size();
-                if (parts[size_t(i)] + 1 < parts[size_t(next)]) {
-                    parts[size_t(next)] = parts[size_t(i)] + 1;
-                    from[size_t(next)] = i;
-                    partEnd[size_t(next)] = j;
-                }
-            }
-        }
-    }
-    if (parts[size_t(n)] == none || parts[size_t(n)] < 2)
-        return {};
-    QStringList found;
-    for (qsizetype at = n; at > 0; at = from[size_t(at)])
-        found.prepend(folded.mid(from[size_t(at)], partEnd[size_t(at)] - from[size_t(at)]));
-    // "Dreiecks" of "Dreiecksumfang" is looked for as the word "Dreieck":
-    // parts are found inside words, so that finds it and its other forms.
-    // "Kreis" stays, "Krei" being no word.
-    for (qsizetype k = 0; k + 1 < found.size(); ++k) {
-        for (const QStringView link : {u"es", u"s", u"n"}) {
-            if (found[k].endsWith(link) && found[k].size() - link.size() >= shortestPart
-                && m_words.contains(QStringView(found[k]).chopped(link.size()).toString())) {
-                found[k].chop(link.size());
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-// The word of the pages nearest to a folded word that is not found: one
-// edit away for words of five letters or more, two from nine letters on;
-// of several as near, the most frequent. Empty when there is none.
-QString SearchIndex::nearestWord(const QString &folded) const
-{
-    if (folded.size() < 5)
-        return {};
-    const int most = folded.size() >= 9 ? 2 : 1;
-    QString nearest;
-    int nearestDistance = most + 1;
-    int nearestCount = 0;
-    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
-        const int distance = editDistance(folded, it.key(), most);
-        if (distance < nearestDistance || (distance == nearestDistance && it->count > nearestCount)) {
-            nearest = it.key();
-            nearestDistance = distance;
-            nearestCount = it->count;
-        }
-    }
-    return nearestDistance <= most ? nearest : QString();
+    return alternatives.size() == 1 ? alternatives.front()
+                                    : u'(' + alternatives.join(QLatin1StringView(" OR ")) + u')';
 }
 
 // Sections of the pages that hold every one of the folded terms (in any of
@@ -817,7 +677,7 @@ QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList
     }
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body"
                                  " FROM words w JOIN sections s ON s.id = w.rowid"
                                  " WHERE words MATCH ? AND %1 ORDER BY bm25(words, 10.0, 5.0, 1.0) LIMIT %2")
                       .arg(pageHolds.join(QLatin1StringView(" AND ")))
@@ -840,8 +700,8 @@ QList<SearchIndex::Row> SearchIndex::otherSectionsOf(const QStringList &pages, c
         marks << QStringLiteral("?");
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body, w.heading, w.body"
-                                 " FROM sections s JOIN words w ON w.rowid = s.id WHERE s.page IN (%1) ORDER BY s.id")
+    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body"
+                                 " FROM sections s WHERE s.page IN (%1) ORDER BY s.id")
                       .arg(marks.join(u',')));
     for (const QString &page : pages)
         query.addBindValue(page);
@@ -859,66 +719,76 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     const QList<SearchTerm> typed = parseSearchText(text);
     if (typed.isEmpty() || !isUsable())
         return {};
+    m_vocabulary->store();
 
     // What is looked for: the words as typed where they are found, else a
-    // compound's parts, else the nearest word of the pages.
+    // compound's parts, else the nearest word of the pages. A term without
+    // a letter or digit ("+") asks for nothing.
     QList<SearchTerm> terms;
+    QStringList expressions;
     QStringList asSearched;
     bool split = false;
     bool corrected = false;
     for (const SearchTerm &term : typed) {
-        if (occurs(term.folded)) {
+        if (wordsOf(term.folded).isEmpty()) {
+            asSearched << term.typed;
+            continue;
+        }
+        if (const QString expression = expressionOf(term); !expression.isEmpty()) {
             terms << term;
+            expressions << expression;
             asSearched << (term.phrase ? u'"' + term.typed + u'"' : term.typed);
             continue;
         }
         if (term.phrase)
             return {};
-        if (const QStringList parts = compoundParts(term.folded); !parts.isEmpty()) {
-            for (const QString &part : parts)
-                terms.append({originalOfFolded(term.typed, term.folded.indexOf(part), part.size()).toString(), part,
-                              false});
+        QList<SearchTerm> parts;
+        QStringList partExpressions;
+        for (const QString &part : m_vocabulary->compoundParts(term.folded)) {
+            parts.append({originalOfFolded(term.typed, term.folded.indexOf(part), part.size()).toString(), part,
+                          false});
+            partExpressions << expressionOf(parts.back());
+        }
+        if (!parts.isEmpty() && !partExpressions.contains(QString())) {
+            terms << parts;
+            expressions << partExpressions;
             asSearched << term.typed;
             split = true;
             continue;
         }
-        const QString nearest = nearestWord(term.folded);
+        const QString nearest = m_vocabulary->nearestWord(term.folded);
         if (nearest.isEmpty())
             return {};
-        const QString spelling = m_words.value(nearest).spelling;
-        terms.append({spelling, nearest, false});
-        asSearched << spelling;
+        const SearchTerm meant{m_vocabulary->spelling(nearest), nearest, false};
+        const QString expression = expressionOf(meant);
+        if (expression.isEmpty())
+            return {};
+        terms << meant;
+        expressions << expression;
+        asSearched << meant.typed;
         corrected = true;
     }
+    if (terms.isEmpty())
+        return {};
 
-    QStringList matchTerms;
-    QStringList expressions; // of every term, when none is too short for the index
-    QStringList likes;
-    for (const SearchTerm &term : terms) {
-        if (term.folded.size() >= shortestIndexedTerm) {
-            matchTerms << matchExpression(term);
-            expressions << matchExpression(term);
-        } else {
-            likes << likePattern(term.folded);
-        }
-    }
-    const QString allTerms = matchTerms.join(u' ');
-    const QString everywhere = QStringLiteral("title || ' ' || heading || ' ' || body");
-    const QString headings = QStringLiteral("title || ' ' || heading");
+    const QString allTerms = expressions.join(QLatin1StringView(" AND "));
 
     // First the sections whose heading or page title holds every term (those
     // with the heading first), then the others by relevance.
-    QList<Row> inHeadings = bestRows(
-        {allTerms.isEmpty() ? QString() : QStringLiteral("{title heading} : (%1)").arg(allTerms), likes}, headings,
-        limit);
-    std::stable_partition(inHeadings.begin(), inHeadings.end(),
-                          [&](const Row &row) { return holdsEveryTerm(row.foldedHeading, terms); });
+    QList<Row> inHeadings = bestRows(QStringLiteral("{title heading} : (%1)").arg(allTerms), limit);
+    // Those whose heading holds every term first, and of each kind those
+    // where the terms begin words ("Wurzeln" before "Quadratwurzel").
+    const auto headingOrder = [&](const Row &row) {
+        return (holdsEveryTerm(row.foldedHeading, terms) ? 0 : 2) + (beginsWords(row.foldedHeading, terms) ? 0 : 1);
+    };
+    std::stable_sort(inHeadings.begin(), inHeadings.end(),
+                     [&](const Row &a, const Row &b) { return headingOrder(a) < headingOrder(b); });
     QSet<qint64> taken;
     for (const Row &row : inHeadings)
         taken.insert(row.id);
     QList<Row> rows = inHeadings;
     const qsizetype headingRows = rows.size();
-    for (const Row &row : bestRows({allTerms, likes}, everywhere, limit + int(taken.size()))) {
+    for (const Row &row : bestRows(allTerms, limit + int(taken.size()))) {
         if (!taken.contains(row.id)) {
             rows.append(row);
             taken.insert(row.id);
@@ -937,7 +807,8 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     // With several terms, the other sections of the pages that hold every
     // term join those found so far (after the ones whose heading holds every
     // term), and all of them go in this order: those about one of the terms
-    // (a word of the heading is the term), those holding the terms close
+    // (a word of the heading is the term, then one that begins or ends with
+    // it), those holding the terms close
     // together ("Fläche des Kreises" for "Kreisfläche"), those holding every
     // term, the rest; each group by relevance.
     if (terms.size() > 1) {
@@ -949,7 +820,7 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         // looked through: a search over every page that holds two common
         // words takes long on a big folder.
         constexpr qsizetype few = 10;
-        if (likes.isEmpty() && found < limit) {
+        if (found < limit) {
             // The pages of the best rows: those the first screen shows.
             constexpr qsizetype pagesLookedThrough = 20;
             QStringList pages;
@@ -967,13 +838,25 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
             }
         }
         const auto order = [&](const Row &row) {
+            // A word of the heading is one of the terms, or else a compound
+            // of one ("Kreiskegel" and "Kegelstumpf" are about "Kegel").
             const QStringList headingWords = wordsOf(row.foldedHeading);
-            const bool about = std::any_of(folded.begin(), folded.end(),
-                                           [&](const QString &term) { return headingWords.contains(term); });
+            const auto about = [&](auto isOf) {
+                return std::any_of(folded.begin(), folded.end(), [&](const QString &term) {
+                    return std::any_of(headingWords.begin(), headingWords.end(),
+                                       [&](const QString &word) { return isOf(word, term); });
+                });
+            };
+            if (about([](const QString &word, const QString &term) { return word == term; }))
+                return 0;
+            if (about([](const QString &word, const QString &term) {
+                    return word.startsWith(term) || word.endsWith(term);
+                }))
+                return 1;
             const QString all = row.foldedHeading + u' ' + row.foldedBody;
             const bool holdsAll = std::all_of(folded.begin(), folded.end(),
                                               [&](const QString &term) { return all.contains(term); });
-            return about ? 0 : standsClose(row) ? 1 : holdsAll ? 2 : 3;
+            return standsClose(row) ? 2 : holdsAll ? 3 : 4;
         };
         std::vector<std::pair<int, qsizetype>> keys;
         for (qsizetype i = 0; i < more.size(); ++i)

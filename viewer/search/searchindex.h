@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagetext.h"
+#include "searchvocabulary.h"
 
 #include <QHash>
 #include <QList>
@@ -10,11 +11,13 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QSqlQuery;
 
 namespace viewer {
+
+struct SearchTerm;
 
 // One section a search found.
 struct SearchHit {
@@ -46,9 +49,12 @@ struct IndexReport {
 };
 
 // The full-text index over the pages of one folder: every section of every
-// page, in an SQLite database in memory with an FTS5 table whose trigram
-// pieces find parts of words. Texts and queries are folded alike
-// (foldForSearch). An index belongs to the thread that made it.
+// page, in an SQLite database. The sections' text is kept once, as the page
+// writes it; an FTS5 table without content of its own indexes the words of
+// the text folded (foldForSearch), and the pages' vocabulary
+// (SearchVocabulary) turns a word of a query into the words of the pages
+// that hold it. Texts and queries are folded alike. An index belongs to the
+// thread that made it.
 //
 // Given a cache file, the index is kept there between starts: a page whose
 // file has the name, size and modification time it had is taken from the
@@ -77,8 +83,13 @@ public:
     // The sections holding every term of the search text, best first: those
     // whose heading holds every term, then those whose page title does, then
     // the rest, each group by relevance (bm25, title and heading weighing
-    // more than the text).
-    // At most `limit` hits.
+    // more than the text). At most `limit` hits.
+    //
+    // A word finds the words of the pages that hold it ("kreis" finds
+    // "Kreis", "Halbkreis" and "Kreisfläche"): all that begin with it, and
+    // of the others the most frequent. Words under three letters find only
+    // words that begin with them, and of those the most frequent: a capped
+    // list. A phrase in quotes finds its words as written, in their order.
     //
     // A word that finds nothing on its own is split into parts the pages'
     // words begin with, a joining s, es or n allowed between them
@@ -99,47 +110,29 @@ private:
         QString foldedHeading;
         QString foldedBody;
     };
-    // What a search asks of the database: an FTS5 query for the terms the
-    // index can find, LIKE patterns for the shorter ones.
-    struct Conditions {
-        QString match;
-        QStringList likes;
-    };
-    // A word of the pages: how the pages first wrote it, and on how many
-    // pages it stands.
-    struct Word {
-        QString spelling;
-        int count = 0;
-    };
     struct FoldedPage;
     class Insertion;
     static QList<Row> readRows(QSqlQuery &query);
-    QList<Row> bestRows(const Conditions &conditions, const QString &texts, int limit) const;
+    QString expressionOf(const SearchTerm &term) const;
+    QList<Row> bestRows(const QString &match, int limit) const;
     QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
     QList<Row> otherSectionsOf(const QStringList &pages, const QStringList &folded) const;
-    bool occurs(const QString &folded) const;
-    QStringList compoundParts(const QString &folded) const;
-    QString nearestWord(const QString &folded) const;
-    void addWords(const QHash<QString, QString> &words);
     bool run(const QString &statement);
     bool openDatabase(const QString &name);
     bool createTables();
     bool cacheIsCurrent();
-    void loadWords();
-    void saveWords();
     void dropPage(const QString &fileName);
     void beginBatch();
     void endBatch();
+    void closeDatabase();
 
     QString m_connection;
     QString m_error;
     bool m_cached = false; // the database is a cache file
     bool m_inBatch = false;
-    // The pages' words, folded, and the same sorted (made when a search
-    // first needs them after pages came in).
-    QHash<QString, Word> m_words;
-    mutable std::vector<QString> m_sortedWords;
-    mutable bool m_wordsSorted = true;
+    // The pages' words. A search first stores the counts that gathered
+    // since the last: it must see the words of every page stored so far.
+    mutable std::unique_ptr<SearchVocabulary> m_vocabulary;
 };
 
 } // namespace viewer

@@ -19,8 +19,4 @@ struct SearchTerm {
 // Every term must occur for a section to be found.
 QList<SearchTerm> parseSearchText(QStringView text);
 
-// Terms this short are looked for by a scan instead of the index, whose
-// pieces are three characters long.
-inline constexpr qsizetype shortestIndexedTerm = 3;
-
 } // namespace viewer

@@ -349,20 +349,22 @@ void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("word"); // as shown: the search finds it
-    const QByteArray body = "<body><p>Preis \x80 Fl\xe4" "che</p></body></html>";
+    // 0x8A is "Š" in Windows-1252, which pages that say Latin-1 mean; in
+    // Latin-1 itself it is no letter at all.
+    const QByteArray body = "<body><p>Preis \x8atrich Fl\xe4" "che</p></body></html>";
     QTest::newRow("Latin-1 declared, read as Windows-1252")
-        << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head>" + body) << QStringLiteral("€");
+        << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head>" + body) << QStringLiteral("Štrich");
     QTest::newRow("Windows-1252 declared") << QByteArray("<html><head><meta charset=\"windows-1252\"></head>" + body)
                                             << QStringLiteral("fläche");
-    QTest::newRow("nothing declared, not UTF-8") << QByteArray("<html>" + body) << QStringLiteral("€");
-    QTest::newRow("nothing declared, UTF-8") << QByteArray("<html><body><p>Preis \xe2\x82\xac Fl\xc3\xa4" "che</p></body></html>")
-                                              << QStringLiteral("€");
+    QTest::newRow("nothing declared, not UTF-8") << QByteArray("<html>" + body) << QStringLiteral("Štrich");
+    QTest::newRow("nothing declared, UTF-8") << QByteArray("<html><body><p>Preis \xc5\xa0trich Fl\xc3\xa4" "che</p></body></html>")
+                                              << QStringLiteral("Štrich");
     QTest::newRow("byte order mark over the declaration")
         << QByteArray("\xef\xbb\xbf<html><head><meta charset=\"iso-8859-1\"></head><body><p>Fl\xc3\xa4" "che</p></body></html>")
         << QStringLiteral("fläche");
     QTest::newRow("http-equiv") << QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                                               "charset=ISO-8859-1\"></head>" + body)
-                                << QStringLiteral("€");
+                                << QStringLiteral("Štrich");
 }
 
 void TestSearchIndex::readsPagesInTheirCharsetAsThePaneDoes()
