@@ -9,6 +9,8 @@
 //   build/bench/bench_fulltextsearch [pages]     (default 10000)
 //   build/bench/bench_fulltextsearch --start FOLDER first|second
 //                                   one start over a corpus kept from
+//   build/bench/bench_fulltextsearch --ask FOLDER QUERY...
+//                                   times these queries over its cache
 //   build/bench/bench_fulltextsearch --write FOLDER [pages]
 //                                   (for a profiler; the cache goes to
 //                                   $XDG_CACHE_HOME/kalkora)
@@ -322,6 +324,16 @@ int main(int argc, char **argv)
     if (argc == 4 && qstrcmp(argv[1], "--start") == 0) {
         const bool second = qstrcmp(argv[3], "second") == 0;
         oneStart(QString::fromLocal8Bit(argv[2]), second ? "corpus, second start" : "corpus, first start", second);
+        return 0;
+    }
+    if (argc >= 4 && qstrcmp(argv[1], "--ask") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        viewer::SearchIndex index(viewer::BackgroundSearch::cacheFileFor(folder));
+        index.addFolder(folder);
+        for (int i = 3; i < argc; ++i) {
+            const QString query = QString::fromLocal8Bit(argv[i]);
+            timeQueries(index, {query, query, query, query, query, query}, argv[i]);
+        }
         return 0;
     }
     if (argc >= 3 && qstrcmp(argv[1], "--write") == 0) {

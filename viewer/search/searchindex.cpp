@@ -63,26 +63,6 @@ QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pai
     return longest->typed;
 }
 
-// The words of a text (runs of letters and digits, as the index's
-// tokenizer takes them), folded, each with the way the text first writes it.
-void collectWords(QHash<QString, QString> &words, QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && !text[i].isLetterOrNumber())
-            ++i;
-        const qsizetype begin = i;
-        while (i < text.size() && text[i].isLetterOrNumber())
-            ++i;
-        if (i > begin) {
-            const QStringView word = text.mid(begin, i - begin);
-            const QString folded = foldedForSearch(word);
-            if (!words.contains(folded))
-                words.insert(folded, word.toString());
-        }
-    }
-}
-
 // Where the parts stand closest together in a folded text: the span from
 // the first to the end of the last, or {-1, 0} when one is missing.
 std::pair<qsizetype, qsizetype> closestSpan(const QString &folded, const QStringList &parts)
@@ -148,6 +128,27 @@ bool holdsEveryTerm(const QString &foldedText, const QList<SearchTerm> &terms)
                        [&](const SearchTerm &term) { return foldedText.contains(term.folded); });
 }
 
+// How the texts of the rows first write a folded word, as a word of its
+// own; empty when they do not.
+template<typename Rows>
+QString writtenIn(const Rows &rows, const QString &word)
+{
+    for (const auto &row : rows) {
+        const QString foldedTitle = foldedForSearch(row.hit.pageTitle);
+        for (const auto &[original, folded] : {std::pair{&row.body, &row.foldedBody},
+                                               {&row.hit.section, &row.foldedHeading},
+                                               {&row.hit.pageTitle, &foldedTitle}}) {
+            for (qsizetype at = folded->indexOf(word); at >= 0; at = folded->indexOf(word, at + 1)) {
+                const qsizetype end = at + word.size();
+                if ((at == 0 || !(*folded)[at - 1].isLetterOrNumber())
+                    && (end == folded->size() || !(*folded)[end].isLetterOrNumber()))
+                    return originalOfFolded(*original, at, word.size()).toString();
+            }
+        }
+    }
+    return {};
+}
+
 // Whether each term stands in the folded text at the beginning of a word.
 bool beginsWords(const QString &foldedText, const QList<SearchTerm> &terms)
 {
@@ -183,6 +184,7 @@ SearchIndex::SearchIndex(const QString &cacheFile)
     if (!cacheFile.isEmpty()) {
         if (openDatabase(cacheFile) && cacheIsCurrent()) {
             m_cached = true;
+            m_vocabulary = std::make_unique<SearchVocabulary>(m_connection, true);
             return;
         }
         // Damaged, of another format or never finished: made anew.
@@ -191,6 +193,7 @@ SearchIndex::SearchIndex(const QString &cacheFile)
         m_error.clear();
         if (openDatabase(cacheFile) && createTables()) {
             m_cached = true;
+            m_vocabulary = std::make_unique<SearchVocabulary>(m_connection, false);
             return;
         }
         // It cannot be written: the index lives in memory this time.
@@ -200,6 +203,7 @@ SearchIndex::SearchIndex(const QString &cacheFile)
     }
     if (openDatabase(QStringLiteral(":memory:")))
         createTables();
+    m_vocabulary = std::make_unique<SearchVocabulary>(m_connection, false);
 }
 
 bool SearchIndex::openDatabase(const QString &name)
@@ -212,7 +216,6 @@ bool SearchIndex::openDatabase(const QString &name)
             return false;
         }
     }
-    m_vocabulary = std::make_unique<SearchVocabulary>(m_connection);
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
     return m_error.isEmpty();
@@ -232,7 +235,8 @@ void SearchIndex::closeDatabase()
 bool SearchIndex::cacheIsCurrent()
 {
     QSqlQuery query(database(m_connection));
-    QStringList tables{QStringLiteral("files"), QStringLiteral("sections"), QStringLiteral("words")};
+    QStringList tables{QStringLiteral("files"), QStringLiteral("sections"), QStringLiteral("words"),
+                       QStringLiteral("headings")};
     tables << SearchVocabulary::tables();
     return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() == cacheFormat
            && query.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE 0").arg(tables.join(u',')));
@@ -249,6 +253,10 @@ bool SearchIndex::createTables()
         // sections', as the page writes them.
         QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body, content = '',"
                        " tokenize = 'unicode61 remove_diacritics 0')"),
+        // The same of the titles and headings alone: a word that stands in
+        // most sections stands in few headings.
+        QStringLiteral("CREATE VIRTUAL TABLE headings USING fts5(title, heading, content = '',"
+                       " tokenize = 'unicode61 remove_diacritics 0')"),
         QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"),
     };
     statements << SearchVocabulary::creation();
@@ -259,6 +267,7 @@ bool SearchIndex::createTables()
     // Terms gather in memory up to this size before they go to the index as
     // one segment: fewer segments to merge while building.
     run(QStringLiteral("INSERT INTO words (words, rank) VALUES ('hashsize', 16777216)"));
+    run(QStringLiteral("INSERT INTO headings (headings, rank) VALUES ('hashsize', 4194304)"));
     return isUsable();
 }
 
@@ -271,22 +280,27 @@ void SearchIndex::dropPage(const QString &fileName)
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT id, pageTitle, heading, body FROM sections WHERE page = ?"));
     query.addBindValue(fileName);
-    QHash<QString, QString> words;
     QSqlQuery unindex(database(m_connection));
     unindex.prepare(QStringLiteral("INSERT INTO words (words, rowid, title, heading, body)"
                                    " VALUES ('delete', ?, ?, ?, ?)"));
+    QSqlQuery unindexHeading(database(m_connection));
+    unindexHeading.prepare(QStringLiteral("INSERT INTO headings (headings, rowid, title, heading)"
+                                          " VALUES ('delete', ?, ?, ?)"));
     if (query.exec()) {
         while (query.next()) {
             unindex.bindValue(0, query.value(0));
+            unindexHeading.bindValue(0, query.value(0));
             for (int column = 1; column <= 3; ++column) {
-                const QString text = query.value(column).toString();
-                collectWords(words, text);
-                unindex.bindValue(column, foldedForSearch(text));
+                const QString folded = foldedForSearch(query.value(column).toString());
+                m_vocabulary->touch(folded);
+                unindex.bindValue(column, folded);
+                if (column < 3)
+                    unindexHeading.bindValue(column, folded);
             }
             unindex.exec();
+            unindexHeading.exec();
         }
     }
-    m_vocabulary->count(words, -1);
     for (const QString &statement : {QStringLiteral("DELETE FROM sections WHERE page = ?"),
                                      QStringLiteral("DELETE FROM files WHERE name = ?")}) {
         QSqlQuery drop(database(m_connection));
@@ -352,7 +366,6 @@ struct SearchIndex::FoldedPage {
     QString title;
     QString foldedTitle;
     std::vector<Section> sections;
-    QHash<QString, QString> words; // folded → as the page first writes it
 
     static FoldedPage of(const QString &fileName, PageText page)
     {
@@ -367,26 +380,25 @@ struct SearchIndex::FoldedPage {
             QString foldedText = foldedForSearch(part.text);
             folded.sections.push_back({std::move(part), std::move(foldedHeading), std::move(foldedText)});
         }
-        collectWords(folded.words, folded.title);
-        for (const Section &section : folded.sections) {
-            collectWords(folded.words, section.part.heading);
-            collectWords(folded.words, section.part.text);
-        }
         return folded;
     }
 };
 
 // The two prepared statements that put a page's sections into the database,
-// prepared once for all the pages of a folder.
+// prepared once for all the pages of a folder; the words go to the
+// vocabulary.
 class SearchIndex::Insertion final {
 public:
-    explicit Insertion(const QSqlDatabase &db)
-        : m_section(db)
+    Insertion(const QSqlDatabase &db, SearchVocabulary &vocabulary)
+        : m_vocabulary(vocabulary)
+        , m_section(db)
         , m_words(db)
+        , m_headings(db)
     {
         m_section.prepare(QStringLiteral("INSERT INTO sections (page, anchor, pageTitle, heading, body)"
                                          " VALUES (?, ?, ?, ?, ?)"));
         m_words.prepare(QStringLiteral("INSERT INTO words (rowid, title, heading, body) VALUES (?, ?, ?, ?)"));
+        m_headings.prepare(QStringLiteral("INSERT INTO headings (rowid, title, heading) VALUES (?, ?, ?)"));
     }
 
     bool insert(const FoldedPage &page)
@@ -399,19 +411,28 @@ public:
             m_section.bindValue(4, section.part.text);
             if (!m_section.exec())
                 return false;
-            m_words.bindValue(0, m_section.lastInsertId());
+            const QVariant id = m_section.lastInsertId();
+            m_words.bindValue(0, id);
             m_words.bindValue(1, page.foldedTitle);
             m_words.bindValue(2, section.foldedHeading);
             m_words.bindValue(3, section.foldedText);
-            if (!m_words.exec())
+            m_headings.bindValue(0, id);
+            m_headings.bindValue(1, page.foldedTitle);
+            m_headings.bindValue(2, section.foldedHeading);
+            if (!m_words.exec() || !m_headings.exec())
                 return false;
+            m_vocabulary.touch(section.foldedHeading);
+            m_vocabulary.touch(section.foldedText);
         }
+        m_vocabulary.touch(page.foldedTitle);
         return true;
     }
 
 private:
+    SearchVocabulary &m_vocabulary;
     QSqlQuery m_section;
     QSqlQuery m_words;
+    QSqlQuery m_headings;
 };
 
 namespace {
@@ -519,6 +540,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     if (m_cached)
         run(QStringLiteral("PRAGMA user_version = 0"));
     beginBatch();
+    m_vocabulary->setBuilding(true);
     for (const QString &name : dropped)
         dropPage(name);
     const auto stopped = [stop] { return stop && stop->load(); };
@@ -544,7 +566,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         queue.close();
     });
 
-    Insertion insertion(database(m_connection));
+    Insertion insertion(database(m_connection), *m_vocabulary);
     QSqlQuery stamp(database(m_connection));
     stamp.prepare(QStringLiteral("INSERT INTO files (name, size, modified) VALUES (?, ?, ?)"));
     constexpr int pagesBetweenBreaks = 64;
@@ -561,7 +583,6 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         } else if (insertion.insert(*page)) {
             ++report.pages;
             ++report.pagesRead;
-            m_vocabulary->count(page->words, 1);
             stamp.bindValue(0, page->fileName);
             stamp.bindValue(1, stamps.value(page->fileName).first);
             stamp.bindValue(2, stamps.value(page->fileName).second);
@@ -570,6 +591,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     }
     queue.close();
     reader.join();
+    m_vocabulary->setBuilding(false);
     m_vocabulary->store();
     if (m_cached && !stopped())
         run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
@@ -583,10 +605,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
 bool SearchIndex::addPage(const QString &fileName, const PageText &page)
 {
     const FoldedPage folded = FoldedPage::of(fileName, page);
-    if (!Insertion(database(m_connection)).insert(folded))
-        return false;
-    m_vocabulary->count(folded.words, 1);
-    return true;
+    return Insertion(database(m_connection), *m_vocabulary).insert(folded);
 }
 
 // The rows a query of sections gives: id, page, anchor, page title,
@@ -610,18 +629,63 @@ QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
 }
 
 // The best `limit` sections that match, in the order of relevance (bm25).
-QList<SearchIndex::Row> SearchIndex::bestRows(const QString &match, int limit) const
+// Of more than `mostRanked`, the first in page order: relevance costs its
+// time for every section found, and tells little apart where a word stands
+// in most of them.
+QList<SearchIndex::Row> SearchIndex::bestRows(Texts texts, const QString &match, int limit) const
 {
-    // Ranked on the index alone; only the best rows are read whole.
+    const QString table = texts == Texts::Headings ? QStringLiteral("headings") : QStringLiteral("words");
+    const QString weights = texts == Texts::Headings ? QStringLiteral("10.0, 5.0") : QStringLiteral("10.0, 5.0, 1.0");
+    constexpr int mostRanked = 1000;
+    const QSqlDatabase db = database(m_connection);
+    QSqlQuery found(db);
+    found.setForwardOnly(true);
+    found.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid LIMIT %2")
+                      .arg(table)
+                      .arg(std::max(mostRanked, limit) + 1));
+    found.addBindValue(match);
+    QList<qint64> ids;
+    if (found.exec()) {
+        while (found.next())
+            ids << found.value(0).toLongLong();
+    }
+    if (ids.size() <= std::max(mostRanked, limit)) {
+        QSqlQuery ranked(db);
+        ranked.setForwardOnly(true);
+        ranked.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY bm25(%1, %2) LIMIT %3")
+                           .arg(table, weights)
+                           .arg(limit));
+        ranked.addBindValue(match);
+        ids.clear();
+        if (ranked.exec()) {
+            while (ranked.next())
+                ids << ranked.value(0).toLongLong();
+        }
+    } else {
+        ids.resize(limit);
+    }
+    return sectionsOf(ids);
+}
+
+// The sections of these ids, in this order, each read whole.
+QList<SearchIndex::Row> SearchIndex::sectionsOf(const QList<qint64> &ids) const
+{
+    if (ids.isEmpty())
+        return {};
+    QStringList list;
+    list.reserve(ids.size());
+    for (const qint64 id : ids)
+        list << QString::number(id);
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body"
-                                 " FROM (SELECT rowid AS id, bm25(words, 10.0, 5.0, 1.0) AS score FROM words"
-                                 " WHERE words MATCH ? ORDER BY score LIMIT %1) top"
-                                 " JOIN sections s ON s.id = top.id ORDER BY top.score")
-                      .arg(limit));
-    query.addBindValue(match);
-    return readRows(query);
+    query.prepare(QStringLiteral("SELECT id, page, anchor, pageTitle, heading, body FROM sections WHERE id IN (%1)")
+                      .arg(list.join(u',')));
+    QList<Row> rows = readRows(query);
+    QHash<qint64, qsizetype> place;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        place.insert(ids[i], i);
+    std::sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) { return place[a.id] < place[b.id]; });
+    return rows;
 }
 
 // What a term asks of the index, in FTS5's query syntax; empty when no page
@@ -639,28 +703,41 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
         QString phrase = quotedForMatch(tokens.join(u' '));
         if (!term.phrase)
             phrase += u'*';
-        QSqlQuery query(database(m_connection));
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? LIMIT 1"));
-        query.addBindValue(phrase);
-        return query.exec() && query.next() ? phrase : QString();
+        return holdsAny(phrase) ? phrase : QString();
     }
     // Of the words that hold it, so many are looked for; those that begin
-    // with it are all found through its beginning.
+    // with it are all found through its beginning, unless they are many.
     constexpr int mostWords = 40;
     const QString &word = tokens.front();
-    const SearchVocabulary::Holding holding = m_vocabulary->wordsHolding(word, mostWords);
     QStringList alternatives;
-    for (const QString &holder : holding.words)
-        alternatives << quotedForMatch(holder);
-    if (!holding.complete && word.size() >= 3)
+    if (!m_vocabulary->isReady()) {
+        // A first build runs: the words that begin with it, from the index.
         alternatives << quotedForMatch(word) + u'*';
+    } else {
+        const SearchVocabulary::Holding holding = m_vocabulary->wordsHolding(word, mostWords);
+        for (const QString &holder : holding.words)
+            alternatives << quotedForMatch(holder);
+        if (!holding.complete && holding.fewBeginning && word.size() >= 3)
+            alternatives << quotedForMatch(word) + u'*';
+    }
     if (const auto sign = formulaSigns().constFind(word); sign != formulaSigns().constEnd())
         alternatives << quotedForMatch(*sign);
     if (alternatives.isEmpty())
         return {};
-    return alternatives.size() == 1 ? alternatives.front()
-                                    : u'(' + alternatives.join(QLatin1StringView(" OR ")) + u')';
+    const QString expression = alternatives.size() == 1
+                                   ? alternatives.front()
+                                   : u'(' + alternatives.join(QLatin1StringView(" OR ")) + u')';
+    return m_vocabulary->isReady() || holdsAny(expression) ? expression : QString();
+}
+
+// Whether any section matches an expression.
+bool SearchIndex::holdsAny(const QString &expression) const
+{
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? LIMIT 1"));
+    query.addBindValue(expression);
+    return query.exec() && query.next();
 }
 
 // Sections of the pages that hold every one of the folded terms (in any of
@@ -728,7 +805,8 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     QStringList expressions;
     QStringList asSearched;
     bool split = false;
-    bool corrected = false;
+    QList<qsizetype> correctedAt; // of the words in asSearched
+
     for (const SearchTerm &term : typed) {
         if (wordsOf(term.folded).isEmpty()) {
             asSearched << term.typed;
@@ -759,14 +837,14 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         const QString nearest = m_vocabulary->nearestWord(term.folded);
         if (nearest.isEmpty())
             return {};
-        const SearchTerm meant{m_vocabulary->spelling(nearest), nearest, false};
+        const SearchTerm meant{nearest, nearest, false}; // spelt as the pages write it below
         const QString expression = expressionOf(meant);
         if (expression.isEmpty())
             return {};
         terms << meant;
         expressions << expression;
+        correctedAt << asSearched.size();
         asSearched << meant.typed;
-        corrected = true;
     }
     if (terms.isEmpty())
         return {};
@@ -775,7 +853,7 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
 
     // First the sections whose heading or page title holds every term (those
     // with the heading first), then the others by relevance.
-    QList<Row> inHeadings = bestRows(QStringLiteral("{title heading} : (%1)").arg(allTerms), limit);
+    QList<Row> inHeadings = bestRows(Texts::Headings, allTerms, limit);
     // Those whose heading holds every term first, and of each kind those
     // where the terms begin words ("Wurzeln" before "Quadratwurzel").
     const auto headingOrder = [&](const Row &row) {
@@ -788,7 +866,7 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         taken.insert(row.id);
     QList<Row> rows = inHeadings;
     const qsizetype headingRows = rows.size();
-    for (const Row &row : bestRows(allTerms, limit + int(taken.size()))) {
+    for (const Row &row : bestRows(Texts::All, allTerms, limit + int(taken.size()))) {
         if (!taken.contains(row.id)) {
             rows.append(row);
             taken.insert(row.id);
@@ -869,8 +947,14 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         rows.resize(limit);
 
     SearchAnswer answer;
-    if (corrected)
+    if (!correctedAt.isEmpty()) {
+        // The words meant, as the pages write them.
+        for (const qsizetype at : std::as_const(correctedAt)) {
+            if (const QString written = writtenIn(rows, asSearched[at]); !written.isEmpty())
+                asSearched[at] = written;
+        }
         answer.suggestion = asSearched.join(u' ');
+    }
     for (Row &row : rows) {
         const auto span = split ? closestSpan(row.foldedBody, folded) : std::pair<qsizetype, qsizetype>{-1, 0};
         if (span.first >= 0 && span.second <= close) {

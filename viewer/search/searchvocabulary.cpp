@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <tuple>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -17,13 +19,6 @@ namespace {
 // words that begin with p.
 const QString lastCharacter = QString::fromUcs4(U"\U0010FFFF");
 
-QString backwards(QStringView word)
-{
-    QString reversed(word.size(), Qt::Uninitialized);
-    std::reverse_copy(word.begin(), word.end(), reversed.begin());
-    return reversed;
-}
-
 // A part for the trigram index's query syntax: one string, quotes doubled.
 QString quotedPart(const QString &part)
 {
@@ -31,9 +26,6 @@ QString quotedPart(const QString &part)
     quoted.replace(u'"', QLatin1StringView("\"\""));
     return u'"' + quoted + u'"';
 }
-
-// So many words gather in memory before they go to the database anyway.
-constexpr qsizetype mostPending = 50000;
 
 } // namespace
 
@@ -76,168 +68,213 @@ struct SearchVocabulary::Statements {
         , after(db)
         , before(db)
         , beginning(db)
-        , ending(db)
         , inside(db)
     {
-        find.prepare(QStringLiteral("SELECT id, pages, spelling FROM vocabulary WHERE word = ?"));
+        find.prepare(QStringLiteral("SELECT id, sections FROM vocabulary WHERE word = ?"));
         after.prepare(QStringLiteral("SELECT word FROM vocabulary WHERE word >= ? ORDER BY word LIMIT 1"));
         before.prepare(QStringLiteral("SELECT word FROM vocabulary WHERE word < ? ORDER BY word DESC LIMIT 1"));
-        beginning.prepare(QStringLiteral("SELECT word, pages FROM vocabulary WHERE word >= ? AND word < ?"
+        beginning.prepare(QStringLiteral("SELECT word, sections FROM vocabulary WHERE word >= ? AND word < ?"
                                          " AND length(word) BETWEEN ? AND ?"));
-        ending.prepare(QStringLiteral("SELECT word, pages FROM vocabulary WHERE reversed >= ? AND reversed < ?"
-                                      " AND length(word) BETWEEN ? AND ?"));
-        inside.prepare(QStringLiteral("SELECT v.word, v.pages FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
+        inside.prepare(QStringLiteral("SELECT v.word, v.sections FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
                                       " WHERE wordgrams MATCH ? AND length(v.word) BETWEEN ? AND ?"));
-        for (QSqlQuery *query : {&find, &after, &before, &beginning, &ending, &inside})
+        for (QSqlQuery *query : {&find, &after, &before, &beginning, &inside})
             query->setForwardOnly(true);
     }
-    QSqlQuery find, after, before, beginning, ending, inside;
+    QSqlQuery find, after, before, beginning, inside;
 };
 
-SearchVocabulary::SearchVocabulary(QString connection)
+SearchVocabulary::SearchVocabulary(QString connection, bool ready)
     : m_connection(std::move(connection))
+    , m_ready(ready)
 {
 }
 
 SearchVocabulary::~SearchVocabulary() = default;
 
+SearchVocabulary::Statements &SearchVocabulary::statements() const
+{
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(QSqlDatabase::database(m_connection, false));
+    return *m_statements;
+}
+
 QStringList SearchVocabulary::creation()
 {
-    return {QStringLiteral("CREATE TABLE vocabulary (id INTEGER PRIMARY KEY, word TEXT NOT NULL UNIQUE,"
-                           " reversed TEXT NOT NULL, spelling TEXT, pages INTEGER)"),
-            QStringLiteral("CREATE INDEX vocabularyBackwards ON vocabulary (reversed)"),
+    return {QStringLiteral("CREATE VIRTUAL TABLE terms USING fts5vocab(words, 'row')"),
+            QStringLiteral("CREATE TABLE vocabulary (id INTEGER PRIMARY KEY, word TEXT NOT NULL UNIQUE,"
+                           " sections INTEGER)"),
             QStringLiteral("CREATE VIRTUAL TABLE wordgrams USING fts5(word, content = 'vocabulary',"
                            " content_rowid = 'id', tokenize = 'trigram')")};
 }
 
-void SearchVocabulary::count(const QHash<QString, QString> &words, int pages)
+QStringList SearchVocabulary::tables()
 {
-    for (auto it = words.begin(); it != words.end(); ++it) {
-        Pending &pending = m_pending[it.key()];
-        pending.pages += pages;
-        if (pending.spelling.isEmpty())
-            pending.spelling = it.value();
+    return {QStringLiteral("terms"), QStringLiteral("vocabulary"), QStringLiteral("wordgrams")};
+}
+
+void SearchVocabulary::touch(QStringView folded)
+{
+    if (!m_ready || m_rebuild)
+        return;
+    qsizetype i = 0;
+    while (i < folded.size()) {
+        while (i < folded.size() && !folded[i].isLetterOrNumber())
+            ++i;
+        const qsizetype begin = i;
+        while (i < folded.size() && folded[i].isLetterOrNumber())
+            ++i;
+        if (i > begin)
+            m_touched.insert(folded.mid(begin, i - begin).toString());
     }
-    if (m_pending.size() > mostPending)
-        store();
+    // So many words are looked up one by one no faster than the whole list
+    // is made anew.
+    constexpr qsizetype mostTouched = 20000;
+    if (m_touched.size() > mostTouched) {
+        m_rebuild = true;
+        m_touched.clear();
+        m_touched.squeeze();
+    }
+}
+
+void SearchVocabulary::rebuild()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    m_statements.reset(); // none of them may be running
+    for (const QString &statement :
+         {QStringLiteral("DELETE FROM vocabulary"),
+          // The most frequent first: a search through them in the order of
+          // their ids meets the most frequent first and can stop early.
+          QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms ORDER BY doc DESC"),
+          QStringLiteral("INSERT INTO wordgrams (wordgrams) VALUES ('rebuild')")}) {
+        query.exec(statement);
+    }
+    m_ready = true;
+    m_rebuild = false;
 }
 
 void SearchVocabulary::store()
 {
-    if (m_pending.isEmpty())
+    if (!m_ready || m_rebuild) {
+        if (!m_building)
+            rebuild();
+        return;
+    }
+    if (m_touched.isEmpty())
         return;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!m_statements)
-        m_statements = std::make_unique<Statements>(db);
-    QSqlQuery &find = m_statements->find;
+    QSqlQuery &find = statements().find;
+    QSqlQuery counted(db);
+    counted.setForwardOnly(true);
+    counted.prepare(QStringLiteral("SELECT doc FROM terms WHERE term = ?"));
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO vocabulary (word, reversed, spelling, pages) VALUES (?, ?, ?, ?)"));
+    insert.prepare(QStringLiteral("INSERT INTO vocabulary (word, sections) VALUES (?, ?)"));
     QSqlQuery insertGrams(db);
     insertGrams.prepare(QStringLiteral("INSERT INTO wordgrams (rowid, word) VALUES (?, ?)"));
     QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE vocabulary SET pages = ? WHERE id = ?"));
+    update.prepare(QStringLiteral("UPDATE vocabulary SET sections = ? WHERE id = ?"));
     QSqlQuery drop(db);
     drop.prepare(QStringLiteral("DELETE FROM vocabulary WHERE id = ?"));
     QSqlQuery dropGrams(db);
     dropGrams.prepare(QStringLiteral("INSERT INTO wordgrams (wordgrams, rowid, word) VALUES ('delete', ?, ?)"));
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (it->pages == 0)
-            continue;
-        find.bindValue(0, it.key());
+    for (const QString &word : std::as_const(m_touched)) {
+        counted.bindValue(0, word);
+        const int sections = counted.exec() && counted.next() ? counted.value(0).toInt() : 0;
+        counted.finish();
+        find.bindValue(0, word);
         const bool known = find.exec() && find.next();
         const qint64 id = known ? find.value(0).toLongLong() : 0;
-        const int pages = (known ? find.value(1).toInt() : 0) + it->pages;
         find.finish();
-        if (known && pages > 0) {
-            update.bindValue(0, pages);
+        if (known && sections > 0) {
+            update.bindValue(0, sections);
             update.bindValue(1, id);
             update.exec();
         } else if (known) {
             dropGrams.bindValue(0, id);
-            dropGrams.bindValue(1, it.key());
+            dropGrams.bindValue(1, word);
             dropGrams.exec();
             drop.bindValue(0, id);
             drop.exec();
-        } else if (pages > 0) {
-            insert.bindValue(0, it.key());
-            insert.bindValue(1, backwards(it.key()));
-            insert.bindValue(2, it->spelling);
-            insert.bindValue(3, pages);
+        } else if (sections > 0) {
+            insert.bindValue(0, word);
+            insert.bindValue(1, sections);
             if (insert.exec()) {
                 insertGrams.bindValue(0, insert.lastInsertId());
-                insertGrams.bindValue(1, it.key());
+                insertGrams.bindValue(1, word);
                 insertGrams.exec();
             }
         }
     }
-    m_pending.clear();
-    m_pending.squeeze();
+    m_touched.clear();
+    m_touched.squeeze();
 }
 
 SearchVocabulary::Holding SearchVocabulary::wordsHolding(const QString &part, int most) const
 {
     Holding holding;
-    if (part.isEmpty())
+    if (part.isEmpty() || !m_ready)
         return holding;
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QString pastBeginning = part + lastCharacter;
+    const auto countBeginning = [&](int atMost) {
+        QSqlQuery count(db);
+        count.setForwardOnly(true);
+        count.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM vocabulary WHERE word >= ? AND word < ?"
+                                     " LIMIT ?)"));
+        count.addBindValue(part);
+        count.addBindValue(pastBeginning);
+        count.addBindValue(atMost + 1);
+        return count.exec() && count.next() ? count.value(0).toInt() : 0;
+    };
+    // The words in the order of their ids, which is the most frequent first
+    // (new words of later pages come last).
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (part.size() < 3) {
-        query.prepare(QStringLiteral("SELECT word, pages FROM vocabulary WHERE word >= ? AND word < ?"));
-        query.bindValue(0, part);
-        query.bindValue(1, QString(part + lastCharacter));
+    if (part.size() >= 3) {
+        query.prepare(QStringLiteral("SELECT v.word FROM (SELECT rowid AS id FROM wordgrams WHERE wordgrams MATCH ?"
+                                     " ORDER BY rowid LIMIT ?) g JOIN vocabulary v ON v.id = g.id ORDER BY g.id"));
+        query.addBindValue(quotedPart(part));
     } else {
-        query.prepare(QStringLiteral("SELECT v.word, v.pages FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
-                                     " WHERE wordgrams MATCH ?"));
-        query.bindValue(0, quotedPart(part));
+        // Of many words that begin so, the first in the order of ids are
+        // found soon; of few, their index finds them.
+        constexpr int many = 2000;
+        query.prepare(countBeginning(many) > many
+                          ? QStringLiteral("SELECT word FROM vocabulary WHERE +word >= ? AND +word < ? ORDER BY id LIMIT ?")
+                          : QStringLiteral("SELECT word FROM vocabulary WHERE word >= ? AND word < ? ORDER BY id LIMIT ?"));
+        query.addBindValue(part);
+        query.addBindValue(pastBeginning);
     }
-    // The part itself, then the words that begin with it, then the rest;
-    // each by the pages they stand on.
-    std::vector<std::tuple<int, int, QString>> found;
+    query.addBindValue(most + 1);
+    QStringList found;
     if (query.exec()) {
-        while (query.next()) {
-            QString word = query.value(0).toString();
-            const int kind = word == part ? 0 : word.startsWith(part) ? 1 : 2;
-            found.emplace_back(kind, -query.value(1).toInt(), std::move(word));
-        }
+        while (query.next())
+            found << query.value(0).toString();
     }
-    const auto kept = found.begin() + std::min<qsizetype>(most, qsizetype(found.size()));
-    std::partial_sort(found.begin(), kept, found.end());
-    holding.complete = kept == found.end();
-    for (auto it = found.begin(); it != kept; ++it)
-        holding.words << std::get<2>(*it);
+    holding.complete = found.size() <= most;
+    // The part itself, then the words that begin with it, then the rest.
+    found.removeOne(part);
+    if (isWord(part))
+        holding.words << part;
+    for (const QString &word : std::as_const(found)) {
+        if (word.startsWith(part))
+            holding.words << word;
+    }
+    for (const QString &word : std::as_const(found)) {
+        if (!word.startsWith(part))
+            holding.words << word;
+    }
+    holding.words = holding.words.mid(0, most);
+    if (!holding.complete)
+        holding.fewBeginning = countBeginning(mostBeginning) <= mostBeginning;
     return holding;
-}
-
-bool SearchVocabulary::holds(const QString &part) const
-{
-    if (part.isEmpty())
-        return false;
-    if (part.size() < 3)
-        return longestKnownBeginning(part) == part.size();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT rowid FROM wordgrams WHERE wordgrams MATCH ? LIMIT 1"));
-    query.addBindValue(quotedPart(part));
-    return query.exec() && query.next();
 }
 
 bool SearchVocabulary::isWord(const QString &folded) const
 {
-    return !spelling(folded).isEmpty();
-}
-
-QString SearchVocabulary::spelling(const QString &folded) const
-{
-    if (!m_statements)
-        m_statements = std::make_unique<Statements>(QSqlDatabase::database(m_connection, false));
-    QSqlQuery &find = m_statements->find;
+    QSqlQuery &find = statements().find;
     find.bindValue(0, folded);
-    QString spelling;
-    if (find.exec() && find.next())
-        spelling = find.value(2).toString();
+    const bool known = find.exec() && find.next();
     find.finish();
-    return spelling;
+    return known;
 }
 
 // How many of the first characters of a folded text some word of the pages
@@ -245,10 +282,8 @@ QString SearchVocabulary::spelling(const QString &folded) const
 // stands next to where the text would be sorted in.
 qsizetype SearchVocabulary::longestKnownBeginning(QStringView folded) const
 {
-    if (!m_statements)
-        m_statements = std::make_unique<Statements>(QSqlDatabase::database(m_connection, false));
     qsizetype longest = 0;
-    for (QSqlQuery *query : {&m_statements->after, &m_statements->before}) {
+    for (QSqlQuery *query : {&statements().after, &statements().before}) {
         query->bindValue(0, folded.toString());
         if (query->exec() && query->next()) {
             const QString word = query->value(0).toString();
@@ -267,7 +302,7 @@ QStringList SearchVocabulary::compoundParts(const QString &folded) const
 {
     constexpr qsizetype shortestPart = 3;
     constexpr qsizetype longestWord = 60;
-    if (folded.size() < 2 * shortestPart || folded.size() > longestWord)
+    if (folded.size() < 2 * shortestPart || folded.size() > longestWord || !m_ready)
         return {};
     const qsizetype n = folded.size();
     constexpr int none = std::numeric_limits<int>::max();
@@ -315,54 +350,51 @@ QStringList SearchVocabulary::compoundParts(const QString &folded) const
 
 QString SearchVocabulary::nearestWord(const QString &folded) const
 {
-    if (folded.size() < 5 || folded.size() > 60)
+    if (folded.size() < 5 || folded.size() > 60 || !m_ready)
         return {};
-    if (!m_statements)
-        m_statements = std::make_unique<Statements>(QSqlDatabase::database(m_connection, false));
     const int most = folded.size() >= 9 ? 2 : 1;
     const qsizetype n = folded.size();
     // A word within `most` edits keeps one of `most + 1` pieces of this one
-    // as it is: the first as its beginning, the last as its end, one
-    // between somewhere inside. Only words holding a piece so are compared.
+    // as it is: the first as its beginning, another somewhere inside it.
+    // Only the words that hold a piece so are compared; the pieces after
+    // the first have three letters at least.
     const qsizetype first = n / (most + 1);
-    const qsizetype last = n - (most == 1 ? first : 2 * first);
-    const auto bindLengths = [&](QSqlQuery &query, int at) {
-        query.bindValue(at, int(n - most));
-        query.bindValue(at + 1, int(n + most));
-    };
-    QSqlQuery &beginning = m_statements->beginning;
+    QStringList inner;
+    if (most == 1)
+        inner << folded.mid(first);
+    else
+        inner << folded.mid(first, first) << folded.mid(2 * first);
+    QSqlQuery &beginning = statements().beginning;
     beginning.bindValue(0, folded.left(first));
     beginning.bindValue(1, QString(folded.left(first) + lastCharacter));
-    bindLengths(beginning, 2);
-    QSqlQuery &ending = m_statements->ending;
-    ending.bindValue(0, backwards(QStringView(folded).right(last)));
-    ending.bindValue(1, QString(backwards(QStringView(folded).right(last)) + lastCharacter));
-    bindLengths(ending, 2);
-    std::vector<QSqlQuery *> queries{&beginning, &ending};
-    if (most == 2) {
-        QSqlQuery &inside = m_statements->inside;
-        inside.bindValue(0, quotedPart(folded.mid(first, n - first - last)));
-        bindLengths(inside, 1);
-        queries.push_back(&inside);
-    }
+    beginning.bindValue(2, int(n - most));
+    beginning.bindValue(3, int(n + most));
     QString nearest;
     int nearestDistance = most + 1;
-    int nearestPages = 0;
-    for (QSqlQuery *query : queries) {
-        if (!query->exec())
-            continue;
-        while (query->next()) {
-            const QString word = query->value(0).toString();
+    int nearestCount = 0;
+    const auto compare = [&](QSqlQuery &query) {
+        if (!query.exec())
+            return;
+        while (query.next()) {
+            const QString word = query.value(0).toString();
             const int distance = editDistance(folded, word, most);
-            const int pages = query->value(1).toInt();
-            if (distance < nearestDistance || (distance == nearestDistance && pages > nearestPages)
-                || (distance == nearestDistance && pages == nearestPages && word < nearest)) {
+            const int count = query.value(1).toInt();
+            if (distance < nearestDistance || (distance == nearestDistance && count > nearestCount)
+                || (distance == nearestDistance && count == nearestCount && word < nearest)) {
                 nearest = word;
                 nearestDistance = distance;
-                nearestPages = pages;
+                nearestCount = count;
             }
         }
-        query->finish();
+        query.finish();
+    };
+    compare(beginning);
+    QSqlQuery &inside = statements().inside;
+    for (const QString &piece : std::as_const(inner)) {
+        inside.bindValue(0, quotedPart(piece));
+        inside.bindValue(1, int(n - most));
+        inside.bindValue(2, int(n + most));
+        compare(inside);
     }
     return nearestDistance <= most ? nearest : QString();
 }
