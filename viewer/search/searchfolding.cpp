@@ -73,14 +73,24 @@ FoldedText foldForSearch(QStringView text)
 
 QString foldedForSearch(QStringView text)
 {
-    QString folded;
-    folded.reserve(text.size());
-    QChar out[2];
-    int outCount = 0;
+    // Written in place: the search folds every text it shows. Only "ß"
+    // makes a text longer.
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar *out = folded.data();
+    qsizetype length = 0;
+    QChar step[2];
+    int stepCount = 0;
     for (qsizetype i = 0; i < text.size();) {
-        i += foldStep(text, i, out, outCount);
-        folded.append(out, outCount);
+        i += foldStep(text, i, step, stepCount);
+        if (length + stepCount > folded.size()) {
+            folded.resize(length);
+            folded.resize(length + (text.size() - i) + 2);
+            out = folded.data();
+        }
+        for (int k = 0; k < stepCount; ++k)
+            out[length++] = step[k];
     }
+    folded.truncate(length);
     return folded;
 }
 

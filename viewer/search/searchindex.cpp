@@ -25,6 +25,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace viewer {
 
 namespace {
@@ -218,6 +222,7 @@ bool SearchIndex::openDatabase(const QString &name)
     }
     run(QStringLiteral("PRAGMA journal_mode = OFF"));
     run(QStringLiteral("PRAGMA synchronous = OFF"));
+
     return m_error.isEmpty();
 }
 
@@ -531,6 +536,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
             dropped << it.key();
     }
     if (names.isEmpty() && dropped.isEmpty()) {
+        run(QStringLiteral("PRAGMA cache_size = -16384")); // as after a build, below
         QSqlQuery count(database(m_connection));
         if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
             report.sections = count.value(0).toInt();
@@ -592,10 +598,25 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     queue.close();
     reader.join();
     m_vocabulary->setBuilding(false);
+    // The pages a search reads again and again stay in memory: 16 MiB,
+    // once built (building goes through far more than that, once).
+    run(QStringLiteral("PRAGMA cache_size = -16384"));
+    const bool madeAnew = !m_vocabulary->isReady() || m_vocabulary->needsRebuild();
     m_vocabulary->store();
+    // A first build leaves the index in many pieces, each of which every
+    // term of a search is looked up in: merged into one, once.
+    if (madeAnew && !stopped()) {
+        run(QStringLiteral("INSERT INTO words (words) VALUES ('optimize')"));
+        run(QStringLiteral("INSERT INTO headings (headings) VALUES ('optimize')"));
+    }
     if (m_cached && !stopped())
         run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
     endBatch();
+#ifdef __GLIBC__
+    // What building took (the index's buffers, the pages read) goes back to
+    // the system; the allocator would keep it for the process otherwise.
+    malloc_trim(0);
+#endif
     QSqlQuery count(database(m_connection));
     if (count.exec(QStringLiteral("SELECT count(*) FROM sections")) && count.next())
         report.sections = count.value(0).toInt();
@@ -632,7 +653,7 @@ QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
 // Of more than `mostRanked`, the first in page order: relevance costs its
 // time for every section found, and tells little apart where a word stands
 // in most of them.
-QList<SearchIndex::Row> SearchIndex::bestRows(Texts texts, const QString &match, int limit) const
+QList<qint64> SearchIndex::bestIds(Texts texts, const QString &match, int limit) const
 {
     const QString table = texts == Texts::Headings ? QStringLiteral("headings") : QStringLiteral("words");
     const QString weights = texts == Texts::Headings ? QStringLiteral("10.0, 5.0") : QStringLiteral("10.0, 5.0, 1.0");
@@ -649,22 +670,22 @@ QList<SearchIndex::Row> SearchIndex::bestRows(Texts texts, const QString &match,
         while (found.next())
             ids << found.value(0).toLongLong();
     }
-    if (ids.size() <= std::max(mostRanked, limit)) {
-        QSqlQuery ranked(db);
-        ranked.setForwardOnly(true);
-        ranked.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY bm25(%1, %2) LIMIT %3")
-                           .arg(table, weights)
-                           .arg(limit));
-        ranked.addBindValue(match);
-        ids.clear();
-        if (ranked.exec()) {
-            while (ranked.next())
-                ids << ranked.value(0).toLongLong();
-        }
-    } else {
+    if (ids.size() > std::max(mostRanked, limit)) {
         ids.resize(limit);
+        return ids;
     }
-    return sectionsOf(ids);
+    QSqlQuery ranked(db);
+    ranked.setForwardOnly(true);
+    ranked.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY bm25(%1, %2) LIMIT %3")
+                       .arg(table, weights)
+                       .arg(limit));
+    ranked.addBindValue(match);
+    ids.clear();
+    if (ranked.exec()) {
+        while (ranked.next())
+            ids << ranked.value(0).toLongLong();
+    }
+    return ids;
 }
 
 // The sections of these ids, in this order, each read whole.
@@ -740,29 +761,84 @@ bool SearchIndex::holdsAny(const QString &expression) const
     return query.exec() && query.next();
 }
 
-// Sections of the pages that hold every one of the folded terms (in any of
-// their sections), each section holding at least one of them; in the order
-// of relevance.
+// Sections of the pages that hold every one of the terms (in any of their
+// sections), each section holding at least one of them; in page order, at
+// most `limit`. The pages are those of the term found in the fewest
+// sections; a term in more than 200 is too common to start from.
+// A page's sections are numbered in a row, so whether a page holds a term
+// is one look into the index between its first and last.
 QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const
 {
-    QStringList anyOf;
-    QStringList pageHolds;
-    for (const QString &expression : expressions) {
-        anyOf << expression;
-        pageHolds << QStringLiteral("s.page IN (SELECT h.page FROM sections h WHERE h.id IN"
-                                    " (SELECT rowid FROM words WHERE words MATCH ?))");
+    constexpr int mostStartedFrom = 200;
+    const QSqlDatabase db = database(m_connection);
+    QSqlQuery scan(db);
+    scan.setForwardOnly(true);
+    QList<qint64> fewest;
+    qsizetype rarest = -1;
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
+        scan.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? ORDER BY rowid LIMIT %1")
+                         .arg(mostStartedFrom + 1));
+        scan.addBindValue(expressions[i]);
+        QList<qint64> ids;
+        if (scan.exec()) {
+            while (scan.next())
+                ids << scan.value(0).toLongLong();
+        }
+        if (rarest < 0 || ids.size() < fewest.size()) {
+            fewest = ids;
+            rarest = i;
+        }
     }
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT s.id, s.page, s.anchor, s.pageTitle, s.heading, s.body"
-                                 " FROM words w JOIN sections s ON s.id = w.rowid"
-                                 " WHERE words MATCH ? AND %1 ORDER BY bm25(words, 10.0, 5.0, 1.0) LIMIT %2")
-                      .arg(pageHolds.join(QLatin1StringView(" AND ")))
-                      .arg(limit));
-    query.addBindValue(anyOf.join(QLatin1StringView(" OR ")));
-    for (const QString &expression : expressions)
-        query.addBindValue(expression);
-    return readRows(query);
+    if (fewest.isEmpty() || fewest.size() > mostStartedFrom)
+        return {};
+    // The pages of those sections, each with the span of its sections.
+    QStringList list;
+    for (const qint64 id : std::as_const(fewest))
+        list << QString::number(id);
+    QSqlQuery pages(db);
+    pages.setForwardOnly(true);
+    pages.prepare(QStringLiteral("SELECT min(a.id), max(a.id) FROM sections a WHERE a.page IN"
+                                 " (SELECT page FROM sections WHERE id IN (%1)) GROUP BY a.page ORDER BY min(a.id)")
+                      .arg(list.join(u',')));
+    std::vector<std::pair<qint64, qint64>> spans;
+    if (pages.exec()) {
+        while (pages.next())
+            spans.emplace_back(pages.value(0).toLongLong(), pages.value(1).toLongLong());
+    }
+    QSqlQuery within(db);
+    within.setForwardOnly(true);
+    within.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? AND rowid BETWEEN ? AND ? LIMIT 1"));
+    const auto holds = [&](const QString &expression, const std::pair<qint64, qint64> &span) {
+        within.addBindValue(expression);
+        within.addBindValue(span.first);
+        within.addBindValue(span.second);
+        const bool found = within.exec() && within.next();
+        within.finish();
+        return found;
+    };
+    QSqlQuery sections(db);
+    sections.setForwardOnly(true);
+    sections.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? AND rowid BETWEEN ? AND ?"
+                                    " ORDER BY rowid"));
+    const QString anyOf = expressions.join(QLatin1StringView(" OR "));
+    QList<qint64> ids;
+    for (const auto &span : spans) {
+        bool all = true;
+        for (qsizetype i = 0; i < expressions.size() && all; ++i)
+            all = i == rarest || holds(expressions[i], span);
+        if (!all)
+            continue;
+        sections.addBindValue(anyOf);
+        sections.addBindValue(span.first);
+        sections.addBindValue(span.second);
+        if (sections.exec()) {
+            while (sections.next() && ids.size() < limit)
+                ids << sections.value(0).toLongLong();
+        }
+        if (ids.size() >= limit)
+            break;
+    }
+    return sectionsOf(ids);
 }
 
 // The sections of the pages that hold at least one of the folded terms, in
@@ -853,7 +929,7 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
 
     // First the sections whose heading or page title holds every term (those
     // with the heading first), then the others by relevance.
-    QList<Row> inHeadings = bestRows(Texts::Headings, allTerms, limit);
+    QList<Row> inHeadings = sectionsOf(bestIds(Texts::Headings, allTerms, limit));
     // Those whose heading holds every term first, and of each kind those
     // where the terms begin words ("Wurzeln" before "Quadratwurzel").
     const auto headingOrder = [&](const Row &row) {
@@ -866,11 +942,17 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
         taken.insert(row.id);
     QList<Row> rows = inHeadings;
     const qsizetype headingRows = rows.size();
-    for (const Row &row : bestRows(Texts::All, allTerms, limit + int(taken.size()))) {
-        if (!taken.contains(row.id)) {
-            rows.append(row);
-            taken.insert(row.id);
-        }
+    // Of the others only those read that can still be shown.
+    QList<qint64> others;
+    for (const qint64 id : bestIds(Texts::All, allTerms, limit + int(taken.size()))) {
+        if (!taken.contains(id))
+            others << id;
+    }
+    const qsizetype found = headingRows + others.size();
+    others.resize(std::min<qsizetype>(others.size(), limit - headingRows));
+    for (const Row &row : sectionsOf(others)) {
+        taken.insert(row.id);
+        rows.append(row);
     }
 
     QStringList folded;
@@ -890,7 +972,6 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
     // together ("Fläche des Kreises" for "Kreisfläche"), those holding every
     // term, the rest; each group by relevance.
     if (terms.size() > 1) {
-        const qsizetype found = rows.size();
         QList<Row> more = rows.mid(headingRows);
         rows.resize(headingRows);
         // Enough sections hold every term: the pages' other sections would

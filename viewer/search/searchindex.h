@@ -116,7 +116,7 @@ private:
     QString expressionOf(const SearchTerm &term) const;
     bool holdsAny(const QString &expression) const;
     enum class Texts { Headings, All }; // what a query looks into: titles and headings, or all
-    QList<Row> bestRows(Texts texts, const QString &match, int limit) const;
+    QList<qint64> bestIds(Texts texts, const QString &match, int limit) const;
     QList<Row> sectionsOf(const QList<qint64> &ids) const;
     QList<Row> sectionsOfPagesHoldingAll(const QStringList &expressions, int limit) const;
     QList<Row> otherSectionsOf(const QStringList &pages, const QStringList &folded) const;

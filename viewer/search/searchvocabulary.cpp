@@ -19,12 +19,19 @@ namespace {
 // words that begin with p.
 const QString lastCharacter = QString::fromUcs4(U"\U0010FFFF");
 
-// A part for the trigram index's query syntax: one string, quotes doubled.
-QString quotedPart(const QString &part)
+// The trigram index's query for the words that may hold a part (of three
+// letters or more): all its three-letter pieces. The index keeps no
+// places, so a word found may hold them apart; holdsPart() tells.
+QString trigramsOf(const QString &part)
 {
-    QString quoted = part;
-    quoted.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + quoted + u'"';
+    QStringList pieces;
+    for (qsizetype i = 0; i + 3 <= part.size(); ++i) {
+        QString piece = part.mid(i, 3);
+        piece.replace(u'"', QLatin1StringView("\"\""));
+        pieces << u'"' + piece + u'"';
+    }
+    pieces.removeDuplicates();
+    return pieces.join(QLatin1StringView(" AND "));
 }
 
 } // namespace
@@ -103,8 +110,10 @@ QStringList SearchVocabulary::creation()
     return {QStringLiteral("CREATE VIRTUAL TABLE terms USING fts5vocab(words, 'row')"),
             QStringLiteral("CREATE TABLE vocabulary (id INTEGER PRIMARY KEY, word TEXT NOT NULL UNIQUE,"
                            " sections INTEGER)"),
+            // The three-letter pieces of the words, without their places:
+            // a fraction of the size, made in a fraction of the time.
             QStringLiteral("CREATE VIRTUAL TABLE wordgrams USING fts5(word, content = 'vocabulary',"
-                           " content_rowid = 'id', tokenize = 'trigram')")};
+                           " content_rowid = 'id', tokenize = 'trigram', detail = 'none', columnsize = 0)")};
 }
 
 QStringList SearchVocabulary::tables()
@@ -145,7 +154,8 @@ void SearchVocabulary::rebuild()
           // The most frequent first: a search through them in the order of
           // their ids meets the most frequent first and can stop early.
           QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms ORDER BY doc DESC"),
-          QStringLiteral("INSERT INTO wordgrams (wordgrams) VALUES ('rebuild')")}) {
+          QStringLiteral("DELETE FROM wordgrams"),
+          QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary")}) {
         query.exec(statement);
     }
     m_ready = true;
@@ -232,7 +242,7 @@ SearchVocabulary::Holding SearchVocabulary::wordsHolding(const QString &part, in
     if (part.size() >= 3) {
         query.prepare(QStringLiteral("SELECT v.word FROM (SELECT rowid AS id FROM wordgrams WHERE wordgrams MATCH ?"
                                      " ORDER BY rowid LIMIT ?) g JOIN vocabulary v ON v.id = g.id ORDER BY g.id"));
-        query.addBindValue(quotedPart(part));
+        query.addBindValue(trigramsOf(part));
     } else {
         // Of many words that begin so, the first in the order of ids are
         // found soon; of few, their index finds them.
@@ -243,13 +253,20 @@ SearchVocabulary::Holding SearchVocabulary::wordsHolding(const QString &part, in
         query.addBindValue(part);
         query.addBindValue(pastBeginning);
     }
-    query.addBindValue(most + 1);
+    // Of the words the trigrams find, a few hold them apart.
+    const int asked = part.size() >= 3 ? 2 * most + 8 : most + 1;
+    query.addBindValue(asked);
     QStringList found;
+    int rows = 0;
     if (query.exec()) {
-        while (query.next())
-            found << query.value(0).toString();
+        while (query.next()) {
+            ++rows;
+            const QString word = query.value(0).toString();
+            if (word.contains(part))
+                found << word;
+        }
     }
-    holding.complete = found.size() <= most;
+    holding.complete = rows < asked && found.size() <= most;
     // The part itself, then the words that begin with it, then the rest.
     found.removeOne(part);
     if (isWord(part))
@@ -391,7 +408,7 @@ QString SearchVocabulary::nearestWord(const QString &folded) const
     compare(beginning);
     QSqlQuery &inside = statements().inside;
     for (const QString &piece : std::as_const(inner)) {
-        inside.bindValue(0, quotedPart(piece));
+        inside.bindValue(0, trigramsOf(piece));
         inside.bindValue(1, int(n - most));
         inside.bindValue(2, int(n + most));
         compare(inside);

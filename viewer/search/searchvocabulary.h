@@ -35,6 +35,8 @@ public:
     static QStringList tables();
 
     bool isReady() const { return m_ready; }
+    // So many words changed that store() will make the list anew.
+    bool needsRebuild() const { return m_rebuild; }
     // A first build runs: the list is made at its end, not before.
     void setBuilding(bool building) { m_building = building; }
     // The words of a folded text come or go with a page.
