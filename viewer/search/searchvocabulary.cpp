@@ -82,8 +82,10 @@ struct SearchVocabulary::Statements {
         before.prepare(QStringLiteral("SELECT word FROM vocabulary WHERE word < ? ORDER BY word DESC LIMIT 1"));
         beginning.prepare(QStringLiteral("SELECT word, sections FROM vocabulary WHERE word >= ? AND word < ?"
                                          " AND length(word) BETWEEN ? AND ?"));
-        inside.prepare(QStringLiteral("SELECT v.word, v.sections FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
-                                      " WHERE wordgrams MATCH ? AND length(v.word) BETWEEN ? AND ?"));
+        // Of the words that hold a piece, the most frequent few thousand.
+        inside.prepare(QStringLiteral("SELECT v.word, v.sections FROM (SELECT rowid AS id FROM wordgrams"
+                                      " WHERE wordgrams MATCH ? ORDER BY rowid LIMIT 2000) g"
+                                      " JOIN vocabulary v ON v.id = g.id WHERE length(v.word) BETWEEN ? AND ?"));
         for (QSqlQuery *query : {&find, &after, &before, &beginning, &inside})
             query->setForwardOnly(true);
     }

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void findsAsPeopleType();
     void titleAndHeadingHitsComeFirst();
     void shortQueriesAnswerWithACappedList();
+    void typosMeetTheWordMeant_data();
+    void typosMeetTheWordMeant();
+    void partHeldByManyWordsFindsThemAll();
+    void wordInMostSectionsListsItsHeadingsFirst();
     void missingFolderIsReported();
     void hugePageIsIndexedOnlyAtItsBeginning();
     void searchWhileBuildingFindsThePagesStoredSoFar();
@@ -242,6 +246,88 @@ void TestSearchIndex::shortQueriesAnswerWithACappedList()
     QCOMPARE(captions(m_index.search(u"xq")), QStringList());
 }
 
+// A word within reach of a word of the pages is searched as that word,
+// wherever the slip is: the word is found through a piece of it that the
+// slip left as it was (its beginning, or a piece further in).
+void TestSearchIndex::typosMeetTheWordMeant_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant"); // empty: nothing is near enough
+    QTest::newRow("letter left out, nine letters") << "Pytagoras" << "Pythagoras";
+    QTest::newRow("two letters swapped, ten letters") << "Pythagoars" << "Pythagoras";
+    QTest::newRow("first letter wrong") << "Xythagoras" << "Pythagoras";
+    QTest::newRow("two slips at the beginning") << "Xyhagoras" << "Pythagoras";
+    QTest::newRow("three slips") << "Xyhagorax" << "";
+    QTest::newRow("last letter wrong") << "Pythagorax" << "Pythagoras";
+    QTest::newRow("letter left out, six letters") << "Kathte" << "Kathete";
+    QTest::newRow("second letter wrong") << "Kxthete" << "Kathete";
+    QTest::newRow("letter added at the end") << "Kathetee" << "Kathete";
+    QTest::newRow("two slips in seven letters") << "Kahtete" << "";
+    QTest::newRow("letter added, eleven letters") << "Hypothenuse" << "Hypotenuse";
+    QTest::newRow("letter missing inside") << "Paralelogramm" << "Parallelogramm";
+    QTest::newRow("umlaut written out") << "Winkelhalbiernde" << "Winkelhalbierende";
+    QTest::newRow("four letters are not guessed at") << "Katz" << "";
+}
+
+void TestSearchIndex::typosMeetTheWordMeant()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meant);
+    static viewer::SearchIndex index;
+    static const bool filled = index.addPage(
+        QStringLiteral("dreieck.htm"),
+        readPageText(u"<html><head><title>Dreiecke</title></head><body><p>Der Satz des Pythagoras gilt im"
+                     u" rechtwinkligen Dreieck: Kathete, Kathete und Hypotenuse. Ein Parallelogramm und die"
+                     u" Winkelhalbierende.</p></body></html>"));
+    QVERIFY(filled);
+    const viewer::SearchAnswer answer = index.answer(typed);
+    QCOMPARE(answer.suggestion, meant);
+    QCOMPARE(answer.hits.size(), meant.isEmpty() ? 0 : 1);
+}
+
+// A part of words that many words hold: the words that begin with it are
+// all found, however many, and the part as a word of its own comes first.
+void TestSearchIndex::partHeldByManyWordsFindsThemAll()
+{
+    viewer::SearchIndex index;
+    QString html = QStringLiteral("<html><head><title>Runde Dinge</title></head><body>");
+    const QString letters = QStringLiteral("abcdefghij");
+    for (int i = 0; i < 60; ++i) {
+        const QString word = QStringLiteral("Kreis") + letters[i / 10] + letters[i % 10];
+        html += QStringLiteral("<h2 id=\"k%1\">Abschnitt %1</h2><p>Hier steht %2.</p>").arg(i).arg(word);
+    }
+    html += QStringLiteral("<h2 id=\"kreis\">Der Kreis</h2><p>Rund.</p></body></html>");
+    QVERIFY(index.addPage(QStringLiteral("kreise.htm"), readPageText(html)));
+    const QList<viewer::SearchHit> hits = index.search(u"kreis");
+    QCOMPARE(hits.size(), 61);
+    QCOMPARE(hits.front().anchor, "kreis");
+}
+
+// A word that stands in more sections than are ranked: the sections whose
+// heading holds it still come first, and the list is full.
+void TestSearchIndex::wordInMostSectionsListsItsHeadingsFirst()
+{
+    viewer::SearchIndex index;
+    for (int page = 0; page < 130; ++page) {
+        QString html = QStringLiteral("<html><head><title>Seite %1</title></head><body>").arg(page);
+        for (int section = 0; section < 10; ++section) {
+            const bool heading = page == 129 && section >= 7;
+            html += QStringLiteral("<h2 id=\"s%1\">%2</h2><p>Ein Winkel und noch ein Wort.</p>")
+                        .arg(section)
+                        .arg(heading ? QStringLiteral("Winkel %1").arg(section) : QStringLiteral("Abschnitt"));
+        }
+        QVERIFY(index.addPage(QStringLiteral("seite%1.htm").arg(page, 3, 10, QLatin1Char('0')),
+                              readPageText(QString(html + QStringLiteral("</body></html>")))));
+    }
+    const QList<viewer::SearchHit> hits = index.search(u"winkel", 200);
+    QCOMPARE(hits.size(), 200);
+    QStringList first;
+    for (qsizetype i = 0; i < 3; ++i)
+        first << hits[i].section;
+    first.sort();
+    QCOMPARE(first, QStringList({"Winkel 7", "Winkel 8", "Winkel 9"}));
+}
+
 void TestSearchIndex::missingFolderIsReported()
 {
     viewer::SearchIndex index;
@@ -320,11 +406,18 @@ void TestSearchIndex::cacheIsReusedUpdatedAndRebuilt()
         const viewer::IndexReport report = index.addFolder(pages.path());
         QCOMPARE(report.pagesRead, pagesRead);
         QStringList got;
-        for (const QString &word : {"Apfelbaum", "Birnbaum", "Kirschbaum", "Pflaumenbaum"}) {
+        for (const QString word : {"Apfelbaum", "Birnbaum", "Kirschbaum", "Pflaumenbaum"}) {
             if (!index.search(word).isEmpty())
                 got << word;
         }
         QCOMPARE(got, found);
+        // The words of the pages follow them: a part finds the pages there
+        // are, and a slip meets only a word that is still there.
+        QCOMPARE(index.search(u"baum").size(), found.size());
+        QCOMPARE(index.answer(u"Kirschbaun").suggestion,
+                 found.contains(QStringLiteral("Kirschbaum")) ? QStringLiteral("Kirschbaum") : QString());
+        QCOMPARE(index.answer(u"Pflaumenbaun").suggestion,
+                 found.contains(QStringLiteral("Pflaumenbaum")) ? QStringLiteral("Pflaumenbaum") : QString());
     };
     open(3, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
     open(0, {"Apfelbaum", "Birnbaum", "Kirschbaum"});
