@@ -728,7 +728,7 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
     }
     // Of the words that hold it, so many are looked for; those that begin
     // with it are all found through its beginning, unless they are many.
-    constexpr int mostWords = 40;
+    constexpr int mostWords = 20;
     const QString &word = tokens.front();
     QStringList alternatives;
     if (!m_vocabulary->isReady()) {

@@ -20,12 +20,18 @@ namespace {
 const QString lastCharacter = QString::fromUcs4(U"\U0010FFFF");
 
 // The trigram index's query for the words that may hold a part (of three
-// letters or more): all its three-letter pieces. The index keeps no
-// places, so a word found may hold them apart; holdsPart() tells.
+// letters or more): three-letter pieces that cover it, side by side and the
+// last. The index keeps no places, so a word found may hold them apart or
+// in another order: what it finds is checked.
 QString trigramsOf(const QString &part)
 {
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i + 3 <= part.size(); i += 3)
+        starts << i;
+    if (!starts.isEmpty() && starts.back() + 3 < part.size())
+        starts << part.size() - 3;
     QStringList pieces;
-    for (qsizetype i = 0; i + 3 <= part.size(); ++i) {
+    for (const qsizetype i : std::as_const(starts)) {
         QString piece = part.mid(i, 3);
         piece.replace(u'"', QLatin1StringView("\"\""));
         pieces << u'"' + piece + u'"';
@@ -157,7 +163,8 @@ void SearchVocabulary::rebuild()
           // their ids meets the most frequent first and can stop early.
           QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms ORDER BY doc DESC"),
           QStringLiteral("DELETE FROM wordgrams"),
-          QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary")}) {
+          QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary"),
+          QStringLiteral("INSERT INTO wordgrams (wordgrams) VALUES ('optimize')")}) {
         query.exec(statement);
     }
     m_ready = true;
