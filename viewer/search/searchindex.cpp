@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -185,7 +186,17 @@ SearchIndex::SearchIndex(const QString &cacheFile)
         m_error = QStringLiteral("Der SQLite-Treiber von Qt (libqsqlite) fehlt.");
         return;
     }
+    // One program at a time keeps a folder's cache; a second one open on
+    // the same folder (a viewer started twice) builds its index in memory,
+    // rather than take the cache for unfinished and make it anew under the
+    // first one's hands.
     if (!cacheFile.isEmpty()) {
+        m_cacheLock = std::make_unique<QLockFile>(cacheFile + QStringLiteral(".lock"));
+        m_cacheLock->setStaleLockTime(0); // a lock is stale only when its program is gone
+        if (!m_cacheLock->tryLock(0))
+            m_cacheLock.reset();
+    }
+    if (m_cacheLock) {
         if (openDatabase(cacheFile) && cacheIsCurrent()) {
             m_cached = true;
             m_vocabulary = std::make_unique<SearchVocabulary>(m_connection, true);
@@ -205,6 +216,7 @@ SearchIndex::SearchIndex(const QString &cacheFile)
         QFile::remove(cacheFile);
         m_error.clear();
     }
+    m_cacheLock.reset();
     if (openDatabase(QStringLiteral(":memory:")))
         createTables();
     m_vocabulary = std::make_unique<SearchVocabulary>(m_connection, false);

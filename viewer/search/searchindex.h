@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QLockFile;
 class QSqlQuery;
 
 namespace viewer {
@@ -60,7 +61,8 @@ struct IndexReport {
 // file has the name, size and modification time it had is taken from the
 // cache, a changed or new one read again, a gone one dropped. A cache that
 // is damaged, of another format or was left half written is built anew; one
-// that cannot be written leaves the index in memory.
+// that cannot be written, or that another program has open, leaves the
+// index in memory.
 class SearchIndex final {
 public:
     explicit SearchIndex(const QString &cacheFile = {});
@@ -131,6 +133,7 @@ private:
 
     QString m_connection;
     QString m_error;
+    std::unique_ptr<QLockFile> m_cacheLock; // held while the cache is this index's
     bool m_cached = false; // the database is a cache file
     bool m_inBatch = false;
     // The pages' words. A search first stores the counts that gathered

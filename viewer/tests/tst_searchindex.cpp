@@ -34,6 +34,7 @@ private Q_SLOTS:
     void hugePageIsIndexedOnlyAtItsBeginning();
     void searchWhileBuildingFindsThePagesStoredSoFar();
     void cacheIsReusedUpdatedAndRebuilt();
+    void cacheIsKeptByOneIndexAtATime();
     void readsPagesInTheirCharsetAsThePaneDoes_data();
     void readsPagesInTheirCharsetAsThePaneDoes();
     void teachersQueriesFindTheirSection_data();
@@ -434,6 +435,33 @@ void TestSearchIndex::cacheIsReusedUpdatedAndRebuilt()
         file.close();
         open(2, {"Apfelbaum", "Pflaumenbaum"});
     }
+}
+
+// Two programs open on one page folder: the second builds its index in
+// memory and leaves the first one's cache alone, which the next start takes.
+void TestSearchIndex::cacheIsKeptByOneIndexAtATime()
+{
+    QTemporaryDir pages;
+    QTemporaryDir cache;
+    const QString cacheFile = cache.filePath(QStringLiteral("suche.sqlite"));
+    for (const char *name : {"a.htm", "b.htm"}) {
+        QFile page(pages.filePath(QString::fromLatin1(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QByteArray("<html><body><p>Seite ") + name + " mit Rhombus</p></body></html>");
+    }
+    auto first = std::make_unique<viewer::SearchIndex>(cacheFile);
+    QCOMPARE(first->addFolder(pages.path()).pagesRead, 2);
+    {
+        viewer::SearchIndex second(cacheFile);
+        QVERIFY2(second.isUsable(), qPrintable(second.error()));
+        QCOMPARE(second.addFolder(pages.path()).pagesRead, 2);
+        QCOMPARE(second.search(u"Rhombus").size(), 2);
+    }
+    QCOMPARE(first->search(u"Rhombus").size(), 2);
+    first.reset();
+    viewer::SearchIndex next(cacheFile);
+    QCOMPARE(next.addFolder(pages.path()).pagesRead, 0);
+    QCOMPARE(next.search(u"Rhombus").size(), 2);
 }
 
 // The search reads a page's bytes as the page pane shows them: the same
