@@ -94,6 +94,22 @@ QString foldedForSearch(QStringView text)
     return folded;
 }
 
+QList<QStringView> wordsIn(QStringView text)
+{
+    QList<QStringView> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !text[i].isLetterOrNumber())
+            ++i;
+        const qsizetype begin = i;
+        while (i < text.size() && text[i].isLetterOrNumber())
+            ++i;
+        if (i > begin)
+            words << text.mid(begin, i - begin);
+    }
+    return words;
+}
+
 QStringView originalOfFolded(QStringView text, qsizetype from, qsizetype length)
 {
     QChar out[2];

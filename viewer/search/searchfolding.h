@@ -25,6 +25,9 @@ struct FoldedText {
 FoldedText foldForSearch(QStringView text);
 QString foldedForSearch(QStringView text);
 
+// The words of a text as the index cuts them: runs of letters and digits.
+QList<QStringView> wordsIn(QStringView text);
+
 // The part of `text` that folds to its folded characters [from, from +
 // length), without folding more of the text than that needs.
 QStringView originalOfFolded(QStringView text, qsizetype from, qsizetype length);

@@ -100,16 +100,8 @@ std::pair<qsizetype, qsizetype> closestSpan(const QString &folded, const QString
 QStringList wordsOf(const QString &folded)
 {
     QStringList words;
-    qsizetype i = 0;
-    while (i < folded.size()) {
-        while (i < folded.size() && !folded[i].isLetterOrNumber())
-            ++i;
-        const qsizetype begin = i;
-        while (i < folded.size() && folded[i].isLetterOrNumber())
-            ++i;
-        if (i > begin)
-            words << folded.mid(begin, i - begin);
-    }
+    for (const QStringView word : wordsIn(folded))
+        words << word.toString();
     return words;
 }
 

@@ -1,5 +1,7 @@
 #include "searchvocabulary.h"
 
+#include "searchfolding.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -133,16 +135,8 @@ void SearchVocabulary::touch(QStringView folded)
 {
     if (!m_ready || m_rebuild)
         return;
-    qsizetype i = 0;
-    while (i < folded.size()) {
-        while (i < folded.size() && !folded[i].isLetterOrNumber())
-            ++i;
-        const qsizetype begin = i;
-        while (i < folded.size() && folded[i].isLetterOrNumber())
-            ++i;
-        if (i > begin)
-            m_touched.insert(folded.mid(begin, i - begin).toString());
-    }
+    for (const QStringView word : wordsIn(folded))
+        m_touched.insert(word.toString());
     // So many words are looked up one by one no faster than the whole list
     // is made anew.
     constexpr qsizetype mostTouched = 20000;
