@@ -154,12 +154,12 @@ void SearchVocabulary::rebuild()
     for (const QString &statement :
          {QStringLiteral("DELETE FROM vocabulary"),
           // The most frequent first: a search through them in the order of
-          // their ids meets the most frequent first and can stop early. As
-          // frequent ones in the order of the alphabet, which the trigram
-          // index takes in a sixth of the time of any order.
+          // their ids meets the most frequent first and can stop early.
           QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms ORDER BY doc DESC, term"),
           QStringLiteral("DELETE FROM wordgrams"),
-          QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary"),
+          // In the order of ids: the index of words would give them in the
+          // order of the alphabet, which the trigram index takes slowly.
+          QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary ORDER BY id"),
           QStringLiteral("INSERT INTO wordgrams (wordgrams) VALUES ('optimize')")}) {
         query.exec(statement);
     }
