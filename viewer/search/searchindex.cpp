@@ -735,6 +735,7 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
     constexpr int mostWords = 20;
     const QString &word = tokens.front();
     QStringList alternatives;
+    bool held = false; // the words of the pages say so; else the index is asked
     if (!m_vocabulary->isReady()) {
         // A first build runs: the words that begin with it, from the index.
         alternatives << quotedForMatch(word) + u'*';
@@ -744,6 +745,7 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
             alternatives << quotedForMatch(holder);
         if (!holding.complete && holding.fewBeginning && word.size() >= 3)
             alternatives << quotedForMatch(word) + u'*';
+        held = !holding.words.isEmpty();
     }
     if (const auto sign = formulaSigns().constFind(word); sign != formulaSigns().constEnd())
         alternatives << quotedForMatch(*sign);
@@ -752,7 +754,7 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
     const QString expression = alternatives.size() == 1
                                    ? alternatives.front()
                                    : u'(' + alternatives.join(QLatin1StringView(" OR ")) + u')';
-    return m_vocabulary->isReady() || holdsAny(expression) ? expression : QString();
+    return held || holdsAny(expression) ? expression : QString();
 }
 
 // Whether any section matches an expression.
