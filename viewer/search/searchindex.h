@@ -85,7 +85,8 @@ public:
     // The sections holding every term of the search text, best first: those
     // whose heading holds every term, then those whose page title does, then
     // the rest, each group by relevance (bm25, title and heading weighing
-    // more than the text). At most `limit` hits.
+    // more than the text). At most `limit` hits. Of more than a thousand
+    // sections found, the first thousand in page order are ranked.
     //
     // A word finds the words of the pages that hold it ("kreis" finds
     // "Kreis", "Halbkreis" and "Kreisfläche"): all that begin with it, and
@@ -136,8 +137,8 @@ private:
     std::unique_ptr<QLockFile> m_cacheLock; // held while the cache is this index's
     bool m_cached = false; // the database is a cache file
     bool m_inBatch = false;
-    // The pages' words. A search first stores the counts that gathered
-    // since the last: it must see the words of every page stored so far.
+    // The pages' words. A search first brings them up to date with the
+    // pages stored so far, so it changes the database while being const.
     mutable std::unique_ptr<SearchVocabulary> m_vocabulary;
 };
 
