@@ -24,6 +24,10 @@ public:
     ~ReaderProcess() override;
 
     void read(const QString &path);
+    // Reads the scene text as if the file at path held it (what it names
+    // resolves against that file's folder); the file is not read. The text
+    // reaches the reader through a pipe, never a file or an argument.
+    void readText(const QByteArray &text, const QString &path);
     void cancel();
     bool isReading() const { return m_process != nullptr; }
 
@@ -36,6 +40,7 @@ Q_SIGNALS:
     void finished(const scene::SceneReading &reading);
 
 private:
+    void start(const QStringList &arguments, const QByteArray *text);
     void end(const SceneReading &reading);
     void takeExit(int exitCode, bool crashed);
     void stop(QProcess *process);
