@@ -46,7 +46,15 @@ ReaderProcess::ReaderProcess(QObject *parent, int secondsAllowed) : QObject(pare
     connect(&m_deadline, &QTimer::timeout, this, [this] { end({nullptr, outOfTime(m_secondsAllowed), {}, {}}); });
 }
 
-ReaderProcess::~ReaderProcess() { cancel(); }
+// A decoding still running ends within milliseconds; what it reports back
+// is dropped with this object.
+ReaderProcess::~ReaderProcess()
+{
+    cancel();
+    for (const QPointer<QThread> &decoder : std::as_const(m_decoders))
+        if (decoder)
+            decoder->wait();
+}
 
 QString ReaderProcess::program()
 {
@@ -81,7 +89,10 @@ void ReaderProcess::start(const QStringList &arguments, const QByteArray *text)
     });
     // A reader that says more than any scene can hold is not listened to further.
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        if (process == m_process && process->bytesAvailable() > reader::largestAnswer)
+        if (process != m_process)
+            return;
+        m_answer += process->readAllStandardOutput();
+        if (m_answer.size() > reader::largestAnswer)
             end({nullptr, notRead(QStringLiteral("der Leser hat mehr Daten geliefert, als eine Szene haben kann.")), {}, {}});
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
@@ -102,6 +113,9 @@ void ReaderProcess::start(const QStringList &arguments, const QByteArray *text)
 
 void ReaderProcess::cancel()
 {
+    ++m_reading;
+    m_decoding = false;
+    m_answer.clear();
     m_deadline.stop();
     stop(std::exchange(m_process, nullptr));
 }
@@ -127,7 +141,7 @@ void ReaderProcess::takeExit(int exitCode, bool crashed)
     }
     switch (exitCode) {
     case 0:
-        end(decodeReading(m_process->readAllStandardOutput()));
+        decode(std::exchange(m_answer, {}) + m_process->readAllStandardOutput());
         return;
     case reader::OutOfTime:
         end({nullptr, outOfTime(reader::secondsAllowed), {}, {}});
@@ -141,9 +155,35 @@ void ReaderProcess::takeExit(int exitCode, bool crashed)
     }
 }
 
+// The reader has ended; its answer is decoded on another thread, and told
+// here unless another reading (or cancel()) came first.
+void ReaderProcess::decode(QByteArray answer)
+{
+    m_deadline.stop();
+    stop(std::exchange(m_process, nullptr));
+    m_decoding = true;
+    const quint64 reading = m_reading;
+    QThread *thread = QThread::create([this, reading, answer = std::move(answer)] {
+        SceneReading decoded = decodeReading(answer);
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading, decoded = std::move(decoded)] {
+                if (reading == m_reading && m_decoding)
+                    end(decoded);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_decoders.removeAll(nullptr);
+    m_decoders.append(thread);
+    thread->start();
+}
+
 void ReaderProcess::end(const SceneReading &reading)
 {
     m_deadline.stop();
+    m_decoding = false;
+    m_answer.clear();
     stop(std::exchange(m_process, nullptr));
     Q_EMIT finished(reading);
 }
