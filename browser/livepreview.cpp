@@ -150,11 +150,12 @@ struct WrittenViewpoint {
     qsizetype close;
 };
 
-// The Viewpoints of a scene's text in the order written, read from its
-// tokens (names, numbers, brackets and strings; comments run from # to the
-// line's end). A PROTO's interface and body stand in the scene for each
-// instance, not where they are written: what they hold is not counted.
-std::vector<WrittenViewpoint> writtenViewpoints(const QString &text)
+// The Viewpoints of a scene's text in the order written, up to the first
+// token after `until`, read from its tokens (names, numbers, brackets and
+// strings; comments run from # to the line's end). A PROTO's interface and
+// body stand in the scene for each instance, not where they are written:
+// what they hold is not counted.
+std::vector<WrittenViewpoint> writtenViewpoints(const QString &text, qsizetype until)
 {
     enum { None, Named, Interface, BeforeBody, Body } proto = None;
     int squares = 0;       // [ open within a PROTO's interface
@@ -183,6 +184,9 @@ std::vector<WrittenViewpoint> writtenViewpoints(const QString &text)
             ++at;
             continue;
         }
+        // Past `until`, only the brace that makes the name before it a Viewpoint counts.
+        if (at > until && !(c == u'{' && proto == None && name == u"Viewpoint"))
+            break;
         if (!isVrmlDelimiter(c)) {
             const qsizetype start = at;
             while (at < size && !isVrmlDelimiter(text[at]))
@@ -229,7 +233,7 @@ std::vector<WrittenViewpoint> writtenViewpoints(const QString &text)
 LivePreview::ViewpointPlace LivePreview::viewpointAt(const QString &text, int position)
 {
     ViewpointPlace place;
-    const std::vector<WrittenViewpoint> found = writtenViewpoints(text);
+    const std::vector<WrittenViewpoint> found = writtenViewpoints(text, position);
     for (std::size_t i = 0; i < found.size() && found[i].start <= position; ++i)
         place = {int(i), position <= found[i].close};
     return place;
