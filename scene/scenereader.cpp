@@ -639,26 +639,33 @@ QString notReadable(const QString &reason)
     return QStringLiteral("Die Szene konnte nicht gelesen werden: ") + reason;
 }
 
+// The last line of the text that holds anything: Coin counts the end of a
+// text that ends with a line end as the line after it, which no editor shows.
+qsizetype lastLine(const QByteArray &text)
+{
+    return std::max<qsizetype>(1, text.count('\n') + (text.endsWith('\n') ? 0 : 1));
+}
+
 // Coin's first read error: the line in German, Coin's own (English) reason
 // on a line of its own, introduced as what it is; brief says it in a line.
-QString readErrorText(const QStringList &messages, QString *brief)
+QString readErrorText(const QStringList &messages, const QByteArray &text, QString *brief)
 {
     if (messages.isEmpty())
         return notReadable(QStringLiteral("der 3D-Leser nennt keinen Grund."));
-    QString text = messages.first();
+    QString message = messages.first();
     static const QRegularExpression where(QStringLiteral("\\s*Occurred at line\\s+(\\d+)[^\\n]*"));
-    const QRegularExpressionMatch match = where.match(text);
+    const QRegularExpressionMatch match = where.match(message);
     QString line;
     if (match.hasMatch()) {
-        line = match.captured(1);
-        text.remove(match.capturedStart(), match.capturedLength());
+        line = QString::number(std::min(match.captured(1).toLongLong(), qint64(lastLine(text))));
+        message.remove(match.capturedStart(), match.capturedLength());
     }
-    text.remove(QRegularExpression(QStringLiteral("^Coin read error:\\s*")));
-    text = text.simplified();
+    message.remove(QRegularExpression(QStringLiteral("^Coin read error:\\s*")));
+    message = message.simplified();
     if (!line.isEmpty())
-        *brief = QStringLiteral("Zeile %1: der 3D-Leser meldet „%2“").arg(line, text);
+        *brief = QStringLiteral("Zeile %1: der 3D-Leser meldet „%2“").arg(line, message);
     return QStringLiteral("Die Szene konnte nicht gelesen werden") + (line.isEmpty() ? QString() : QStringLiteral(" (Zeile ") + line + u')')
-        + QStringLiteral(".\nMeldung des 3D-Lesers: ") + text;
+        + QStringLiteral(".\nMeldung des 3D-Lesers: ") + message;
 }
 
 } // namespace
@@ -699,7 +706,7 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
         return {nullptr, notReadable(QStringLiteral("der Leser bekam nicht genug Speicher, um zu arbeiten.")), {}, {}};
     if (!read) { // what was left out may be why: say so under the reason
         QString brief;
-        const QString error = readErrorText(reading.messages, &brief);
+        const QString error = readErrorText(reading.messages, text, &brief);
         return {nullptr, (QStringList{error} + reading.notes).join(u'\n'), {}, brief};
     }
     if (!tooMuch.isEmpty())

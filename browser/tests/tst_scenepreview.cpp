@@ -131,7 +131,7 @@ void TestScenePreview::unreadableSceneKeepsTheLastGoodOne_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("reason"); // what the note says after "Vorschau angehalten – "
     QTest::newRow("a brace not closed yet") << "size 2 2 2 }" << "size 2 2 2 "
-                                            << "Zeile 4: der 3D-Leser meldet „Expected '}'; got EOF for Shape“";
+                                            << "Zeile 3: der 3D-Leser meldet „Expected '}'; got EOF for Shape“";
     QTest::newRow("a value half typed") << "size 2 2 2" << "size 2 2"
                                         << "Zeile 3: der 3D-Leser meldet „Couldn't read value for field \"size\" of VRMLBox“";
     QTest::newRow("a node's name half typed") << "geometry Box" << "geometry Bo"

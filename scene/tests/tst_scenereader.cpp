@@ -87,6 +87,9 @@ void TestSceneReader::reportsWhyNot_data()
     QTest::newRow("bad field value, line 4")
         << QByteArray("#VRML V2.0 utf8\nShape {\n geometry Box { }\n appearance Appearance { material Material { diffuseColor 1 x } } }\n")
         << "Die Szene konnte nicht gelesen werden (Zeile 4).\nMeldung des 3D-Lesers: ";
+    QTest::newRow("not closed, at its last line") // not at the empty one after its last line end
+        << QByteArray("#VRML V2.0 utf8\nShape {\n geometry Box { }\n")
+        << "Die Szene konnte nicht gelesen werden (Zeile 3).\nMeldung des 3D-Lesers: Expected '}'; got EOF";
     QTest::newRow("empty") << QByteArray("#VRML V2.0 utf8\n") << "Die Szene ist leer";
     QTest::newRow("only lights") << QByteArray("#VRML V2.0 utf8\nDirectionalLight { }\n") << "Die Szene ist leer";
     QTest::newRow("only absurd coordinates")
