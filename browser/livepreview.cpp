@@ -367,15 +367,22 @@ void LivePreview::fileShown()
 void LivePreview::showNote(const QString &text)
 {
     m_note->setText(text);
-    m_note->adjustSize();
     placeNote();
     m_note->show();
     m_note->raise();
 }
 
+// A reason too long for the page's width wraps rather than running off it.
 void LivePreview::placeNote()
 {
     const int margin = 6;
+    const int room = std::max(120, m_page.width() - 2 * margin - 16);
+    m_note->setWordWrap(false);
+    m_note->adjustSize();
+    if (m_note->width() > room) {
+        m_note->setWordWrap(true);
+        m_note->resize(room, m_note->heightForWidth(room));
+    }
     m_note->move(std::max(0, m_page.width() - m_note->width() - margin - 16), margin);
 }
 
