@@ -5,23 +5,20 @@
 // the scene from there.
 
 #include "browsertesting.h"
+#include "previewtesting.h"
 #include "livepreview.h"
 #include "scenefixtures.h"
 #include "sceneviewer.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTextDocument>
 
 using namespace browsertesting;
+using namespace previewtesting;
 
 class TestScenePreview final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void typingChangesTheSceneSeenFromWhereItWasTurned();
     void unreadableSceneKeepsTheLastGoodOne_data();
@@ -34,28 +31,6 @@ private Q_SLOTS:
 namespace {
 
 const QByteArray redBox = scenefixtures::box("1 0 0");
-
-// Replaces the first `from` in the text pane by typing `to` over it (an
-// empty `to` deletes it).
-bool typeOver(QPlainTextEdit *editor, const QString &from, const QString &to)
-{
-    const QTextCursor found = editor->document()->find(from);
-    if (found.isNull())
-        return false;
-    editor->setFocus();
-    editor->setTextCursor(found);
-    if (to.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    else
-        QTest::keyClicks(editor, to);
-    return true;
-}
-
-QString note(const Window &w)
-{
-    auto *label = w.control<QLabel>("previewNote");
-    return label && label->isVisible() ? label->text() : QString();
-}
 
 // The colour in the middle of the scene as the pane draws it on screen.
 QColor centre(Window &w)
@@ -78,35 +53,30 @@ QImage outline(scene::SceneViewer &viewer)
     return mask;
 }
 
-// A window on the scene, shown, with the preview on.
+// A window on the scene, in a working directory of its own, with the preview on.
 struct SceneWindow {
-    explicit SceneWindow(const WorkingDirectory &dir, const QByteArray &scene) : file(dir.filePath("szene.wrl"))
+    explicit SceneWindow(const QByteArray &scene) : file(dir.filePath("szene.wrl"))
     {
         writeBytes(file, scene);
         w = std::make_unique<Window>(QStringLiteral("szene.wrl"));
         w->form.resize(900, 700);
         w->action("vorschau")->setChecked(true);
     }
+    WorkingDirectory dir;
     QString file;
     std::unique_ptr<Window> w;
 };
 
 } // namespace
 
-void TestScenePreview::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-}
-
 void TestScenePreview::init()
 {
-    QSettings(QStringLiteral("Kalkora"), QStringLiteral("blickel")).clear();
+    forgetSettings();
 }
 
 void TestScenePreview::typingChangesTheSceneSeenFromWhereItWasTurned()
 {
-    WorkingDirectory dir;
-    SceneWindow s(dir, redBox);
+    SceneWindow s(redBox);
     Window &w = *s.w;
     QTRY_VERIFY_WITH_TIMEOUT(isRed(centre(w)), 15000);
     scene::SceneViewer *viewer = w.pane->sceneViewer();
@@ -145,8 +115,7 @@ void TestScenePreview::unreadableSceneKeepsTheLastGoodOne()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, reason);
-    WorkingDirectory dir;
-    SceneWindow s(dir, redBox);
+    SceneWindow s(redBox);
     Window &w = *s.w;
     QTRY_VERIFY_WITH_TIMEOUT(isRed(centre(w)), 15000);
     QVERIFY(typeOver(w.textPane(), QStringLiteral("diffuseColor 1 0 0"), QStringLiteral("diffuseColor 0 1 0")));
@@ -204,8 +173,7 @@ void TestScenePreview::viewpointsOfTheText()
 // of those written, on either side.
 void TestScenePreview::cursorInAViewpointShowsTheSceneFromIt()
 {
-    WorkingDirectory dir;
-    SceneWindow s(dir, scenefixtures::colouredCube(
+    SceneWindow s(scenefixtures::colouredCube(
                            "Viewpoint { position 0 0 10 }\n"
                            "PROTO Oben [ ] { Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 } }\nOben { }\n"
                            "Viewpoint { position 10 0 0 orientation 0 1 0 1.5708 }\n"));
