@@ -237,20 +237,24 @@ void TestReaderProcess::failingReader_data()
     QTest::newRow("garbage answer") << QByteArray("echo KSZ2garbage") << "Die Szene konnte nicht gelesen werden: der Leser hat unverständliche Daten geliefert.";
 }
 
-// Stand-ins for a reader that a scene brought down.
+// Stand-ins for a reader that a scene brought down, reading a file or a
+// text it was handed (and left unread, most of it, in the pipe).
 void TestReaderProcess::failingReader()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
     const scenetesting::FailingReader failing(script);
     QVERIFY(failing.isReady());
-    ReaderProcess reader(nullptr, 1);
-    QElapsedTimer timer;
-    timer.start();
-    const SceneReading reading = readingOf(reader, file("egal.wrl"));
-    QVERIFY(!reading.mesh);
-    QVERIFY2(reading.error.startsWith(reason), qPrintable(reading.error));
-    QVERIFY(timer.elapsed() < 5000);
+    const QByteArray text = vrml2 + box.repeated(40000); // 1 MB
+    for (const QByteArray *handed : {static_cast<const QByteArray *>(nullptr), &text}) {
+        ReaderProcess reader(nullptr, 1);
+        QElapsedTimer timer;
+        timer.start();
+        const SceneReading reading = readingOf(reader, file("egal.wrl"), 15000, handed);
+        QVERIFY(!reading.mesh);
+        QVERIFY2(reading.error.startsWith(reason), qPrintable(reading.error));
+        QVERIFY(timer.elapsed() < 5000);
+    }
 }
 
 // A reading asked for while another runs: the first reader is ended at
