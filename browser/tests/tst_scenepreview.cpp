@@ -23,6 +23,7 @@ private Q_SLOTS:
     void typingChangesTheSceneSeenFromWhereItWasTurned();
     void unreadableSceneKeepsTheLastGoodOne_data();
     void unreadableSceneKeepsTheLastGoodOne();
+    void sceneFileThatDoesNotReadShowsOnceItsTextDoes();
     void viewpointsOfTheText_data();
     void viewpointsOfTheText();
     void cursorInAViewpointShowsTheSceneFromIt();
@@ -130,6 +131,21 @@ void TestScenePreview::unreadableSceneKeepsTheLastGoodOne()
     // Mended, it is shown again.
     QVERIFY(typeOver(w.textPane(), to, from));
     QTRY_COMPARE_WITH_TIMEOUT(note(w), QStringLiteral("Vorschau – nicht gespeichert"), 10000);
+}
+
+// A scene file that does not read is named in the pane, as without the
+// preview; mended in the text, its scene takes the message's place.
+void TestScenePreview::sceneFileThatDoesNotReadShowsOnceItsTextDoes()
+{
+    QByteArray broken = redBox;
+    broken.replace("geometry Box", "geometry Bo");
+    SceneWindow s(broken);
+    Window &w = *s.w;
+    QTRY_VERIFY_WITH_TIMEOUT(w.pane->message().contains(u"„Bo“ ist kein Knoten"), 15000);
+    QVERIFY(typeOver(w.textPane(), QStringLiteral("geometry Bo"), QStringLiteral("geometry Box")));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(centre(w)), 10000);
+    QCOMPARE(w.pane->message(), QString());
+    QCOMPARE(readBytes(s.file), broken);
 }
 
 // Which Viewpoint of the text a place belongs to, counted as the scene's
