@@ -5,12 +5,18 @@
 // - opening a 20 MB text file into the text pane (coloured, with line
 //   numbers), beside a bare QPlainTextEdit taking the same text;
 // - typing one character in a 1 MB page;
-// - a 4 MB page on one line: opening it, and typing in it.
+// - a 4 MB page on one line: opening it, and typing in it;
+// - "Vorschau beim Tippen" on a 100 KB page and on a scene of 80,000
+//   triangles: from the last key to the page or scene shown, and keys
+//   while updates run.
 // Prints medians and worst cases; never fails on time.
-// `bench_blickel text` runs the text pane's figures only.
+// `bench_blickel text` runs the text pane's figures only, `bench_blickel
+// scene` the scene's preview only.
 
+#include "benchscenes.h"
 #include "browsertesting.h"
 #include "enginesetup.h"
+#include "sceneviewer.h"
 
 #include "livepreview.h"
 #include "sourceeditor.h"
@@ -22,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -301,6 +308,151 @@ void previewWhileTyping(Window &window, const WorkingDirectory &dir)
     window.action("vorschau")->setChecked(false);
 }
 
+namespace {
+
+// Notes each time the widget has been painted.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The longest the event loop was away while it runs: a tick every 2 ms, and
+// how late each one came. A key pressed then waited as long.
+class Stalls final : public QObject {
+public:
+    Stalls()
+    {
+        m_tick.setInterval(2);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, this, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            longest = std::max(longest, now - m_last - 2);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    double longest = 0;
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+};
+
+} // namespace
+
+// "Vorschau beim Tippen" on the 80,000-triangle scene: the blue of its
+// colour typed anew, from the last key until the scene read from the text is
+// painted; keys typed while the reader runs; and the longest the window could
+// not take a key while updates ran.
+void previewOfAScene(Window &window, const WorkingDirectory &dir)
+{
+    writeBytes(dir.filePath("flaeche.wrl"), benchscenes::surface(200));
+    window.action("neben")->trigger();
+    window.form.load(QStringLiteral("flaeche.wrl"), QByteArray());
+    QElapsedTimer wait;
+    wait.start();
+    while ((!window.pane->sceneViewer() || window.pane->sceneViewer()->picture(QSize(8, 8)).isNull())
+           && wait.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    scene::SceneViewer *viewer = window.pane->sceneViewer();
+    if (!viewer || viewer->picture(QSize(8, 8)).isNull()) {
+        std::printf("the scene was not shown: %s\n", qPrintable(window.pane->message()));
+        return;
+    }
+    window.action("vorschau")->setChecked(true);
+    PaintWatch painted(viewer->widget());
+    QString problem;
+    bool read = false;
+    int paintsThen = 0; // the paints before the reading was told
+    const auto told = window.pane->onUnsavedRead;
+    window.pane->onUnsavedRead = [&](const QString &p) {
+        paintsThen = painted.paints;
+        told(p);
+        problem = p;
+        read = true;
+    };
+    QPlainTextEdit *editor = window.textPane();
+    Stalls stalls;
+    std::vector<double> total, keys, keysWhileReading, longestStall;
+    const int runs = 15;
+    for (int i = 0; i < runs; ++i) {
+        // The blue, "0.9" and "0.5" by turns, typed over.
+        QTextCursor blue = editor->document()->find(QRegularExpression(QStringLiteral("0\\.[59] \\}")));
+        blue.setPosition(blue.selectionStart());
+        blue.setPosition(blue.selectionStart() + 3, QTextCursor::KeepAnchor);
+        editor->setFocus();
+        editor->setTextCursor(blue);
+        QApplication::processEvents();
+        stalls.start();
+        for (const char c : QByteArray(i % 2 ? "0.9" : "0.5")) {
+            QElapsedTimer key;
+            key.start();
+            QTest::keyClick(editor, c);
+            QApplication::processEvents();
+            keys.push_back(key.nsecsElapsed() / 1e6);
+        }
+        read = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && !(read && painted.paints > paintsThen))
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        total.push_back(clock.nsecsElapsed() / 1e6);
+        if (!problem.isEmpty()) {
+            std::printf("the scene did not read: %s\n", qPrintable(problem));
+            return;
+        }
+
+        // Keys while the reader reads: one key, the pause, then a key
+        // every 20 ms for as long as a reading takes.
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Space);
+        QTest::qWait(browser::LivePreview::pauseMs + 5);
+        for (int k = 0; k < 10; ++k) {
+            QElapsedTimer key;
+            key.start();
+            QTest::keyClick(editor, k % 2 ? Qt::Key_Backspace : Qt::Key_Space);
+            QApplication::processEvents();
+            keysWhileReading.push_back(key.nsecsElapsed() / 1e6);
+            QTest::qWait(20);
+        }
+        read = false;
+        QElapsedTimer shown; // until the last of these is read and shown
+        shown.start();
+        while (!read && shown.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(50);
+        stalls.stop();
+        longestStall.push_back(stalls.longest);
+    }
+    window.pane->onUnsavedRead = told;
+    const Figures t = summarize(total);
+    std::printf("preview of a scene of %zu KB: last key to scene painted median %.0f ms, worst %.0f ms "
+                "(%d ms of it the pause); after the pause median %.0f ms\n",
+                std::size_t(benchscenes::surface(200).size() / 1024), t.median, t.worst, browser::LivePreview::pauseMs,
+                t.median - browser::LivePreview::pauseMs);
+    print("  a key typed in the scene's text", summarize(keys), int(keys.size()));
+    print("  a key while the reader reads", summarize(keysWhileReading), int(keysWhileReading.size()));
+    print("  longest the window was busy, per run", summarize(longestStall), runs);
+    window.action("vorschau")->setChecked(false);
+}
+
 int main(int argc, char **argv)
 {
     webpane::prepareDrawing();
@@ -312,10 +464,15 @@ int main(int argc, char **argv)
         std::printf("the window did not appear\n");
     window.dialogs->answer = browser::CommonDialog::Answer::Discard; // typed text is thrown away
     const bool textOnly = argc > 1 && QByteArrayView(argv[1]) == "text";
+    if (argc > 1 && QByteArrayView(argv[1]) == "scene") {
+        previewOfAScene(window, dir);
+        return 0;
+    }
     if (!textOnly) {
         refreshBigPage(window, dir);
         splitterMoves(window);
         previewWhileTyping(window, dir);
+        previewOfAScene(window, dir);
     }
     openBigText(window, dir);
     typeInBigPage(window, dir);

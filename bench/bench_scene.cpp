@@ -8,6 +8,7 @@
 // scene rests), and the memory the scene adds to the program.
 //   build/bench/bench_scene [frames]
 
+#include "benchscenes.h"
 #include "rasteriser.h"
 #include "readerprocess.h"
 #include "scenereader.h"
@@ -24,29 +25,6 @@
 #include <ctime>
 
 namespace {
-
-QByteArray surface(int side)
-{
-    QByteArray text = "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { diffuseColor 0.3 0.6 0.9 } }\n"
-                      " geometry IndexedFaceSet { creaseAngle 1.6 coord Coordinate { point [\n";
-    for (int j = 0; j < side; ++j) {
-        for (int i = 0; i < side; ++i) {
-            const double x = -3 + 6.0 * i / (side - 1), y = -3 + 6.0 * j / (side - 1);
-            text += QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(std::sin(x) * std::cos(y), 'f', 4) + ' '
-                + QByteArray::number(y, 'f', 4) + ",\n";
-        }
-    }
-    text += "] }\n coordIndex [\n";
-    for (int j = 0; j + 1 < side; ++j) {
-        for (int i = 0; i + 1 < side; ++i) {
-            const int a = j * side + i;
-            text += QByteArray::number(a) + ' ' + QByteArray::number(a + side) + ' ' + QByteArray::number(a + side + 1)
-                + ' ' + QByteArray::number(a + 1) + " -1\n";
-        }
-    }
-    text += "] } }\n";
-    return text;
-}
 
 long residentKb()
 {
@@ -74,7 +52,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("flaeche.wrl"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(surface(200)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(benchscenes::surface(200)) < 0)
         return 1;
     file.close();
     std::printf("scene: %.2f MB of VRML\n", file.size() / 1048576.0);

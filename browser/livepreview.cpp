@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTextBlock>
 #include <QXmlStreamReader>
+
+#include <vector>
 
 namespace browser {
 
@@ -70,6 +73,10 @@ LivePreview::LivePreview(webpane::PagePane &pane, QPlainTextEdit &editor, QWidge
         if (self)
             self->placeCursorAt(name, index);
     };
+    m_pane.onUnsavedRead = [self = QPointer<LivePreview>(this)](const QString &problem) {
+        if (self)
+            self->unsavedRead(problem);
+    };
 }
 
 namespace {
@@ -129,6 +136,115 @@ int LivePreview::startTagOf(const QString &text, const QString &name, int index,
     return place;
 }
 
+namespace {
+
+bool isVrmlDelimiter(QChar c)
+{
+    return c.isSpace() || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u'"' || c == u'#' || c == u',';
+}
+
+// Where a Viewpoint is written: its type's name, and its closing brace
+// (the text's end while it is open).
+struct WrittenViewpoint {
+    qsizetype start;
+    qsizetype close;
+};
+
+// The Viewpoints of a scene's text in the order written, up to the first
+// token after `until`, read from its tokens (names, numbers, brackets and
+// strings; comments run from # to the line's end). A PROTO's interface and
+// body stand in the scene for each instance, not where they are written:
+// what they hold is not counted.
+std::vector<WrittenViewpoint> writtenViewpoints(const QString &text, qsizetype until)
+{
+    enum { None, Named, Interface, BeforeBody, Body } proto = None;
+    int squares = 0;       // [ open within a PROTO's interface
+    int braces = 0;        // { open
+    int bodyBraces = 0;    // { open where the PROTO's body began
+    int viewpointBraces = -1; // { open inside the last Viewpoint, while it is open
+    std::vector<WrittenViewpoint> found;
+    QStringView name; // the token before, when it is a name or number
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size;) {
+        const QChar c = text[at];
+        if (c == u'#') {
+            while (at < size && text[at] != u'\n' && text[at] != u'\r')
+                ++at;
+            continue;
+        }
+        if (c == u'"') {
+            for (++at; at < size && text[at] != u'"'; ++at)
+                if (text[at] == u'\\')
+                    ++at;
+            ++at;
+            name = {};
+            continue;
+        }
+        if (c.isSpace() || c == u',') {
+            ++at;
+            continue;
+        }
+        // Past `until`, only the brace that makes the name before it a Viewpoint counts.
+        if (at > until && !(c == u'{' && proto == None && name == u"Viewpoint"))
+            break;
+        if (!isVrmlDelimiter(c)) {
+            const qsizetype start = at;
+            while (at < size && !isVrmlDelimiter(text[at]))
+                ++at;
+            name = QStringView(text).mid(start, at - start);
+            if (proto == None && name == u"PROTO")
+                proto = Named;
+            continue;
+        }
+        if (c == u'{') {
+            if (proto == BeforeBody) {
+                proto = Body;
+                bodyBraces = braces;
+            } else if (proto == None && name == u"Viewpoint") {
+                found.push_back({name.data() - text.constData(), size});
+                viewpointBraces = braces + 1;
+            }
+            ++braces;
+        } else if (c == u'}') {
+            if (braces == viewpointBraces) {
+                found.back().close = at;
+                viewpointBraces = -1;
+            }
+            braces = std::max(0, braces - 1);
+            if (proto == Body && braces == bodyBraces)
+                proto = None;
+        } else if (c == u'[') {
+            if (proto == Named)
+                proto = Interface;
+            else if (proto == Interface)
+                ++squares;
+        } else if (c == u']' && proto == Interface && squares-- == 0) {
+            proto = BeforeBody;
+            squares = 0;
+        }
+        name = {};
+        ++at;
+    }
+    return found;
+}
+
+} // namespace
+
+LivePreview::ViewpointPlace LivePreview::viewpointAt(const QString &text, int position)
+{
+    ViewpointPlace place;
+    const std::vector<WrittenViewpoint> found = writtenViewpoints(text, position);
+    for (std::size_t i = 0; i < found.size() && found[i].start <= position; ++i)
+        place = {int(i), position <= found[i].close};
+    return place;
+}
+
+bool LivePreview::isScene() const
+{
+    const QString suffix = QFileInfo(m_document.fileName()).suffix().toLower();
+    return suffix == u"wrl" || suffix == u"wrz" || m_editor.document()->firstBlock().text().startsWith(u"#VRML");
+}
+
 bool LivePreview::isXml() const
 {
     const QString suffix = QFileInfo(m_document.fileName()).suffix().toLower();
@@ -145,9 +261,44 @@ void LivePreview::cursorMoved()
 
 void LivePreview::revealCursorElement()
 {
+    if (isScene()) {
+        showCursorViewpoint(false);
+        return;
+    }
     const Element element = elementAt(m_editor.toPlainText(), m_editor.textCursor().position(), isXml());
     if (element.index >= 0)
         m_pane.revealElement(element.name, element.index);
+}
+
+// A scene is seen from the Viewpoint the cursor is in, or the last one
+// before it, when the cursor comes to another one; typing within one keeps
+// the view the user turned, unless the Viewpoint itself is being edited.
+void LivePreview::showCursorViewpoint(bool afterUpdate)
+{
+    const QString document = m_document.fileName();
+    if (document != m_viewpointDocument) {
+        m_viewpointDocument = document;
+        m_viewpoint = -1;
+    }
+    const ViewpointPlace place = viewpointAt(m_editor.toPlainText(), m_editor.textCursor().position());
+    if (place.index < 0 || (place.index == m_viewpoint && !(afterUpdate && place.inside)))
+        return;
+    m_viewpoint = place.index;
+    m_pane.showViewpoint(place.index);
+}
+
+// The pane has read the typed scene: it shows it, or keeps the last good one
+// and says why.
+void LivePreview::unsavedRead(const QString &problem)
+{
+    if (!m_showing)
+        return;
+    if (!problem.isEmpty()) {
+        showNote(QStringLiteral("Vorschau angehalten – %1").arg(problem));
+        return;
+    }
+    showNote(QStringLiteral("Vorschau – nicht gespeichert"));
+    showCursorViewpoint(true);
 }
 
 void LivePreview::placeCursorAt(const QString &name, int index)
@@ -216,15 +367,22 @@ void LivePreview::fileShown()
 void LivePreview::showNote(const QString &text)
 {
     m_note->setText(text);
-    m_note->adjustSize();
     placeNote();
     m_note->show();
     m_note->raise();
 }
 
+// A reason too long for the page's width wraps rather than running off it.
 void LivePreview::placeNote()
 {
     const int margin = 6;
+    const int room = std::max(120, m_page.width() - 2 * margin - 16);
+    m_note->setWordWrap(false);
+    m_note->adjustSize();
+    if (m_note->width() > room) {
+        m_note->setWordWrap(true);
+        m_note->resize(room, m_note->heightForWidth(room));
+    }
     m_note->move(std::max(0, m_page.width() - m_note->width() - margin - 16), margin);
 }
 

@@ -59,6 +59,16 @@ public:
     static Element elementAt(const QString &text, int position, bool xml);
     static int startTagOf(const QString &text, const QString &name, int index, bool xml);
 
+    // A scene's Viewpoints as its text writes them (what a PROTO holds not
+    // counted, as its reader counts them): the last one that begins at or
+    // before `position` (its index from 0; -1 for none), and whether the
+    // position lies within its braces.
+    struct ViewpointPlace {
+        int index = -1;
+        bool inside = false;
+    };
+    static ViewpointPlace viewpointAt(const QString &text, int position);
+
 private:
     void setOn(bool on);
     void textEdited();
@@ -67,7 +77,10 @@ private:
     void cursorMoved();
     void revealCursorElement();
     void placeCursorAt(const QString &name, int index);
+    void showCursorViewpoint(bool afterUpdate);
+    void unsavedRead(const QString &problem);
     bool isXml() const;
+    bool isScene() const;
 
     webpane::PagePane &m_pane;
     QPlainTextEdit &m_editor;
@@ -78,6 +91,9 @@ private:
     QTimer m_pause;
     QTimer m_cursorPause;
     bool m_showing = false; // the pane shows typed text, not the file
+    // The Viewpoint the cursor last brought into view, and in which document.
+    int m_viewpoint = -1;
+    QString m_viewpointDocument;
 };
 
 } // namespace browser

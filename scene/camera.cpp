@@ -54,12 +54,15 @@ Camera startCamera(const Mesh &mesh, const QString &viewpointName)
             }
         }
     }
-    if (!chosen)
-        return framing(mesh.bounds);
+    return chosen ? viewpointCamera(*chosen) : framing(mesh.bounds);
+}
+
+Camera viewpointCamera(const Viewpoint &viewpoint)
+{
     Camera camera;
-    camera.position = chosen->position;
-    camera.orientation = chosen->orientation.normalized();
-    camera.fieldOfView = chosen->fieldOfView;
+    camera.position = viewpoint.position;
+    camera.orientation = viewpoint.orientation.normalized();
+    camera.fieldOfView = viewpoint.fieldOfView;
     return camera;
 }
 

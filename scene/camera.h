@@ -21,6 +21,9 @@ struct Camera {
     QVector3D right() const { return orientation.rotatedVector(QVector3D(1, 0, 0)); }
 };
 
+// The camera a Viewpoint stands for.
+Camera viewpointCamera(const Viewpoint &viewpoint);
+
 // The camera a scene starts with: the Viewpoint of that DEF name, else the
 // first Viewpoint, else one that frames the whole scene from the front.
 Camera startCamera(const Mesh &mesh, const QString &viewpointName = QString());

@@ -54,6 +54,9 @@ struct Viewpoint {
     QVector3D position;
     QQuaternion orientation; // turns the view direction -Z and up +Y into the scene
     float fieldOfView = 0.785398f;
+    // Its place among the Viewpoints written in the scene's own text, from 0
+    // (those in a PROTO's body not counted); -1 for one of an inlined file.
+    int written = -1;
 };
 
 // An axis-aligned box; empty until something is added.

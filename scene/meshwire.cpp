@@ -10,7 +10,7 @@ namespace {
 static_assert(std::is_trivially_copyable_v<Triangle> && std::is_trivially_copyable_v<LineSegment>
               && std::is_trivially_copyable_v<Dot> && std::is_trivially_copyable_v<Light>);
 
-constexpr char magic[4] = {'K', 'S', 'Z', '1'};
+constexpr char magic[4] = {'K', 'S', 'Z', '2'};
 // What a reading may hold at most: more is no honest reader's answer.
 constexpr quint32 mostNotes = 100;
 constexpr quint32 longestText = 20'000; // bytes of one note or reason
@@ -142,7 +142,7 @@ bool allDrawable(const std::vector<T> &v)
 SceneReading malformed()
 {
     return {nullptr, QStringLiteral("Die Szene konnte nicht gelesen werden: der Leser hat unverständliche Daten geliefert."),
-            {}};
+            {}, {}};
 }
 
 } // namespace
@@ -158,6 +158,7 @@ QByteArray encodeReading(const SceneReading &reading)
         w.text(note);
     if (!reading.mesh) {
         w.text(reading.error);
+        w.text(reading.brief);
         return w.bytes;
     }
     const Mesh &mesh = *reading.mesh;
@@ -172,6 +173,7 @@ QByteArray encodeReading(const SceneReading &reading)
         w.real(v.orientation.scalar());
         w.vector(v.orientation.vector());
         w.real(v.fieldOfView);
+        w.number(quint32(v.written + 1));
     }
     w.number(mesh.headlight);
     w.number(mesh.background.rgb());
@@ -195,6 +197,7 @@ SceneReading decodeReading(const QByteArray &bytes)
         reading.notes.append(r.text());
     if (holds == HoldsError) {
         reading.error = r.text();
+        reading.brief = r.text();
         if (!r.ok() || !r.atEnd() || reading.error.isEmpty())
             return malformed();
         return reading;
@@ -216,6 +219,10 @@ SceneReading decodeReading(const QByteArray &bytes)
         const float scalar = r.real();
         v.orientation = QQuaternion(scalar, r.vector());
         v.fieldOfView = r.real();
+        const quint32 written = r.number();
+        if (written > mostItems)
+            return malformed();
+        v.written = int(written) - 1;
         if (!finite(v.position) || !finite(v.orientation.vector()) || !std::isfinite(scalar)
             || !(v.fieldOfView > 0.0f && v.fieldOfView < 3.2f))
             return malformed();

@@ -1,17 +1,20 @@
-// kalkora-scene-reader FILE: reads one scene file with Coin and writes what
-// the scene view draws to standard output (see meshwire.h). Scene files come
-// from anywhere, and Coin was not written for hostile input: whatever a file
-// does to this process, the program that shows the scene lives on.
+// kalkora-scene-reader [--text] FILE: reads one scene file (or, with --text,
+// the scene text on standard input as if FILE held it) with Coin and writes
+// what the scene view draws to standard output (see meshwire.h). Scene files
+// come from anywhere, and Coin was not written for hostile input: whatever a
+// file does to this process, the program that shows the scene lives on.
 
 #include "meshwire.h"
 #include "readerprotocol.h"
 #include "scenereader.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <unistd.h>
@@ -114,6 +117,33 @@ bool writeAll(const QByteArray &bytes)
     return true;
 }
 
+// Standard input up to one byte more than a scene may have.
+QByteArray readInput()
+{
+    QByteArray bytes;
+    char chunk[65536];
+    while (bytes.size() <= scene::largestSceneFile) {
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
+scene::SceneReading readText(const QString &path)
+{
+    const QByteArray text = readInput();
+    if (text.size() > scene::largestSceneFile)
+        return {nullptr,
+                QStringLiteral("Die Szene konnte nicht gelesen werden: Der Text ist größer als %1 MB.")
+                    .arg(scene::largestSceneFile >> 20),
+                {}, {}};
+    return scene::readSceneText(text, QFileInfo(path).absolutePath());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,11 +155,13 @@ int main(int argc, char **argv)
     std::signal(SIGXCPU, outOfTime);
 #endif
     std::set_new_handler(outOfMemory);
-    if (argc != 2) {
-        std::fputs("usage: kalkora-scene-reader FILE\n", stderr);
+    const bool text = argc == 3 && std::strcmp(argv[1], scene::reader::textOption) == 0;
+    if (argc != 2 && !text) {
+        std::fputs("usage: kalkora-scene-reader [--text] FILE\n", stderr);
         return scene::reader::Usage;
     }
     QCoreApplication app(argc, argv);
-    const scene::SceneReading reading = scene::readSceneFile(QString::fromLocal8Bit(argv[1]));
+    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
+    const scene::SceneReading reading = text ? readText(path) : scene::readSceneFile(path);
     return writeAll(scene::encodeReading(reading)) ? 0 : 1;
 }

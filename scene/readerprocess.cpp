@@ -43,10 +43,18 @@ ReaderProcess::ReaderProcess(QObject *parent, int secondsAllowed) : QObject(pare
 {
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(secondsAllowed * 1000);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { end({nullptr, outOfTime(m_secondsAllowed), {}}); });
+    connect(&m_deadline, &QTimer::timeout, this, [this] { end({nullptr, outOfTime(m_secondsAllowed), {}, {}}); });
 }
 
-ReaderProcess::~ReaderProcess() { cancel(); }
+// A decoding still running ends within milliseconds; what it reports back
+// is dropped with this object.
+ReaderProcess::~ReaderProcess()
+{
+    cancel();
+    for (const QPointer<QThread> &decoder : std::as_const(m_decoders))
+        if (decoder)
+            decoder->wait();
+}
 
 QString ReaderProcess::program()
 {
@@ -55,13 +63,23 @@ QString ReaderProcess::program()
     return QDir(dir).filePath(QString::fromLatin1(reader::programName));
 }
 
-void ReaderProcess::read(const QString &path)
+void ReaderProcess::read(const QString &path) { start({path}, nullptr); }
+
+void ReaderProcess::readText(const QByteArray &text, const QString &path)
+{
+    start({QString::fromLatin1(reader::textOption), path}, &text);
+}
+
+// The reader is started by its path with an argument list, never through a
+// shell; the text, if any, is written to its standard input.
+void ReaderProcess::start(const QStringList &arguments, const QByteArray *text)
 {
     cancel();
     m_process = new QProcess(this);
     m_process->setProgram(program());
-    m_process->setArguments({path});
-    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setArguments(arguments);
+    if (!text)
+        m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
     QProcess *process = m_process;
@@ -71,22 +89,33 @@ void ReaderProcess::read(const QString &path)
     });
     // A reader that says more than any scene can hold is not listened to further.
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        if (process == m_process && process->bytesAvailable() > reader::largestAnswer)
-            end({nullptr, notRead(QStringLiteral("der Leser hat mehr Daten geliefert, als eine Szene haben kann.")), {}});
+        if (process != m_process)
+            return;
+        m_answer += process->readAllStandardOutput();
+        if (m_answer.size() > reader::largestAnswer)
+            end({nullptr, notRead(QStringLiteral("der Leser hat mehr Daten geliefert, als eine Szene haben kann.")), {}, {}});
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (process == m_process && error == QProcess::FailedToStart)
             end({nullptr,
                  notRead(QStringLiteral("der Leser „%1“ ließ sich nicht starten (%2).")
                              .arg(QDir::toNativeSeparators(process->program()), process->errorString())),
-                 {}});
+                 {}, {}});
     });
     m_deadline.start();
-    m_process->start(QIODevice::ReadOnly);
+    m_process->start(text ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    if (text) {
+        // The reader takes no more than a scene may have; a byte more tells it the text is too long.
+        m_process->write(text->left(reader::largestScene + 1));
+        m_process->closeWriteChannel();
+    }
 }
 
 void ReaderProcess::cancel()
 {
+    ++m_reading;
+    m_decoding = false;
+    m_answer.clear();
     m_deadline.stop();
     stop(std::exchange(m_process, nullptr));
 }
@@ -107,28 +136,54 @@ void ReaderProcess::stop(QProcess *process)
 void ReaderProcess::takeExit(int exitCode, bool crashed)
 {
     if (crashed) {
-        end({nullptr, notRead(QStringLiteral("der Leser ist dabei abgestürzt.")), {}});
+        end({nullptr, notRead(QStringLiteral("der Leser ist dabei abgestürzt.")), {}, {}});
         return;
     }
     switch (exitCode) {
     case 0:
-        end(decodeReading(m_process->readAllStandardOutput()));
+        decode(std::exchange(m_answer, {}) + m_process->readAllStandardOutput());
         return;
     case reader::OutOfTime:
-        end({nullptr, outOfTime(reader::secondsAllowed), {}});
+        end({nullptr, outOfTime(reader::secondsAllowed), {}, {}});
         return;
     case reader::OutOfMemory:
-        end({nullptr, notRead(QStringLiteral("die Szene braucht mehr Speicher, als der Leser haben darf.")), {}});
+        end({nullptr, notRead(QStringLiteral("die Szene braucht mehr Speicher, als der Leser haben darf.")), {}, {}});
         return;
     default:
-        end({nullptr, notRead(QStringLiteral("der Leser hat mit dem Status %1 aufgehört.").arg(exitCode)), {}});
+        end({nullptr, notRead(QStringLiteral("der Leser hat mit dem Status %1 aufgehört.").arg(exitCode)), {}, {}});
         return;
     }
+}
+
+// The reader has ended; its answer is decoded on another thread, and told
+// here unless another reading (or cancel()) came first.
+void ReaderProcess::decode(QByteArray answer)
+{
+    m_deadline.stop();
+    stop(std::exchange(m_process, nullptr));
+    m_decoding = true;
+    const quint64 reading = m_reading;
+    QThread *thread = QThread::create([this, reading, answer = std::move(answer)] {
+        SceneReading decoded = decodeReading(answer);
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading, decoded = std::move(decoded)] {
+                if (reading == m_reading && m_decoding)
+                    end(decoded);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_decoders.removeAll(nullptr);
+    m_decoders.append(thread);
+    thread->start();
 }
 
 void ReaderProcess::end(const SceneReading &reading)
 {
     m_deadline.stop();
+    m_decoding = false;
+    m_answer.clear();
     stop(std::exchange(m_process, nullptr));
     Q_EMIT finished(reading);
 }

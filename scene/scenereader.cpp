@@ -26,6 +26,7 @@
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/misc/SoProto.h>
+#include <Inventor/misc/SoProtoInstance.h>
 #include <Inventor/nodes/SoVertexShape.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
@@ -44,6 +45,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 namespace scene {
 namespace {
@@ -434,12 +436,42 @@ private:
     SbMatrix m_normalMatrix = SbMatrix::identity();
 };
 
+// Where each Viewpoint stands among those written in the scene's text.
+using WrittenOrder = std::unordered_map<const SoNode *, int>;
+
 // The scene's own settings, taken as the walk meets them.
 struct SceneSettings {
     Mesh &mesh;
+    const WrittenOrder &written;
     bool backgroundSeen = false;
     bool navigationSeen = false;
 };
+
+// The Viewpoints of the scene as its text writes them, numbered in that
+// order: a depth-first walk of the graph meets each where it is written (a
+// USE meets it again, and is not counted). A PROTO's body is written once
+// but stands in the graph for each instance, so what lies in one is left
+// out. Run before inlines are filled in, whose Viewpoints are not written
+// here.
+WrittenOrder writtenViewpoints(SoNode *root)
+{
+    SoSearchAction search;
+    search.setType(SoVRMLViewpoint::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(root);
+    WrittenOrder order;
+    const SoPathList &found = search.getPaths();
+    for (int i = 0; i < found.getLength(); ++i) {
+        const SoPath *path = found[i];
+        bool inPrototype = false;
+        for (int j = 0; j < path->getLength() && !inPrototype; ++j)
+            inPrototype = SoProtoInstance::findProtoInstance(path->getNode(j)) != nullptr;
+        if (!inPrototype)
+            order.emplace(path->getTail(), int(order.size()));
+    }
+    return order;
+}
 
 QQuaternion worldOrientation(const SbMatrix &model, const SbRotation &rotation)
 {
@@ -463,6 +495,8 @@ SoCallbackAction::Response takeViewpoint(void *data, SoCallbackAction *action, c
     viewpoint.orientation = worldOrientation(action->getModelMatrix(), vp->orientation.getValue());
     const float fov = vp->fieldOfView.getValue();
     viewpoint.fieldOfView = std::isfinite(fov) && fov > 0.001f && fov < 3.1f ? fov : 0.785398f;
+    if (const auto written = settings->written.find(node); written != settings->written.end())
+        viewpoint.written = written->second;
     if (usable(viewpoint.position))
         settings->mesh.viewpoints.push_back(viewpoint);
     return SoCallbackAction::CONTINUE;
@@ -569,13 +603,13 @@ SoCallbackAction::Response checkShape(void *data, SoCallbackAction *action, cons
 }
 
 // The mesh of the scene, or null when it holds more than mostPrimitives.
-std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize)
+std::shared_ptr<Mesh> meshOf(SoNode *root, qsizetype textSize, const WrittenOrder &written)
 {
     auto mesh = std::make_shared<Mesh>();
     // About one triangle per 25 bytes of a large surface; pages never touched cost nothing.
     mesh->triangles.reserve(std::size_t(std::min<qsizetype>(textSize / 25, 250'000)));
     MeshBuilder builder(*mesh);
-    SceneSettings settings{*mesh};
+    SceneSettings settings{*mesh, written};
     SoCallbackAction walk(SbViewportRegion(1000, 700));
     walk.addPreCallback(SoShape::getClassTypeId(), checkShape, &builder);
     walk.addTriangleCallback(SoShape::getClassTypeId(), triangleCallback, &builder);
@@ -605,23 +639,33 @@ QString notReadable(const QString &reason)
     return QStringLiteral("Die Szene konnte nicht gelesen werden: ") + reason;
 }
 
+// The last line of the text that holds anything: Coin counts the end of a
+// text that ends with a line end as the line after it, which no editor shows.
+qsizetype lastLine(const QByteArray &text)
+{
+    return std::max<qsizetype>(1, text.count('\n') + (text.endsWith('\n') ? 0 : 1));
+}
+
 // Coin's first read error: the line in German, Coin's own (English) reason
-// on a line of its own, introduced as what it is.
-QString readErrorText(const QStringList &messages)
+// on a line of its own, introduced as what it is; brief says it in a line.
+QString readErrorText(const QStringList &messages, const QByteArray &text, QString *brief)
 {
     if (messages.isEmpty())
         return notReadable(QStringLiteral("der 3D-Leser nennt keinen Grund."));
-    QString text = messages.first();
+    QString message = messages.first();
     static const QRegularExpression where(QStringLiteral("\\s*Occurred at line\\s+(\\d+)[^\\n]*"));
-    const QRegularExpressionMatch match = where.match(text);
+    const QRegularExpressionMatch match = where.match(message);
     QString line;
     if (match.hasMatch()) {
-        line = QStringLiteral(" (Zeile ") + match.captured(1) + u')';
-        text.remove(match.capturedStart(), match.capturedLength());
+        line = QString::number(std::min(match.captured(1).toLongLong(), qint64(lastLine(text))));
+        message.remove(match.capturedStart(), match.capturedLength());
     }
-    text.remove(QRegularExpression(QStringLiteral("^Coin read error:\\s*")));
-    return QStringLiteral("Die Szene konnte nicht gelesen werden") + line + QStringLiteral(".\nMeldung des 3D-Lesers: ")
-        + text.simplified();
+    message.remove(QRegularExpression(QStringLiteral("^Coin read error:\\s*")));
+    message = message.simplified();
+    if (!line.isEmpty())
+        *brief = QStringLiteral("Zeile %1: der 3D-Leser meldet „%2“").arg(line, message);
+    return QStringLiteral("Die Szene konnte nicht gelesen werden") + (line.isEmpty() ? QString() : QStringLiteral(" (Zeile ") + line + u')')
+        + QStringLiteral(".\nMeldung des 3D-Lesers: ") + message;
 }
 
 } // namespace
@@ -629,8 +673,10 @@ QString readErrorText(const QStringList &messages)
 SceneReading readSceneText(const QByteArray &text, const QString &folder)
 {
     const QString refusal = vetSceneText(text);
-    if (!refusal.isEmpty())
-        return {nullptr, refusal.startsWith(u"Zeile") ? notReadable(refusal) : refusal, {}};
+    if (!refusal.isEmpty()) {
+        const bool atLine = refusal.startsWith(u"Zeile");
+        return {nullptr, atLine ? notReadable(refusal) : refusal, {}, atLine ? refusal : QString()};
+    }
     std::lock_guard lock(coinLock);
     initCoin();
     ReadContext reading;
@@ -644,9 +690,10 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
             read = true;
             tooMuch = checkSceneGraph(root, reading.notes);
             if (tooMuch.isEmpty()) {
+                const WrittenOrder written = writtenViewpoints(root);
                 QStringList chain;
                 resolveInlines(root, folder, QFileInfo(folder).canonicalFilePath(), chain);
-                mesh = meshOf(root, text.size());
+                mesh = meshOf(root, text.size(), written);
                 if (!mesh)
                     tooMuch = QStringLiteral("Die Szene ist zu groß: sie hat mehr als %1 Dreiecke, Linien und Punkte.")
                                   .arg(mostPrimitives);
@@ -656,31 +703,34 @@ SceneReading readSceneText(const QByteArray &text, const QString &folder)
         context = nullptr;
     });
     if (!ran)
-        return {nullptr, notReadable(QStringLiteral("der Leser bekam nicht genug Speicher, um zu arbeiten.")), {}};
-    if (!read) // what was left out may be why: say so under the reason
-        return {nullptr, (QStringList{readErrorText(reading.messages)} + reading.notes).join(u'\n'), {}};
+        return {nullptr, notReadable(QStringLiteral("der Leser bekam nicht genug Speicher, um zu arbeiten.")), {}, {}};
+    if (!read) { // what was left out may be why: say so under the reason
+        QString brief;
+        const QString error = readErrorText(reading.messages, text, &brief);
+        return {nullptr, (QStringList{error} + reading.notes).join(u'\n'), {}, brief};
+    }
     if (!tooMuch.isEmpty())
-        return {nullptr, tooMuch, {}};
+        return {nullptr, tooMuch, {}, {}};
     if (mesh->isEmpty())
-        return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe."), reading.notes};
-    return {mesh, QString(), reading.notes};
+        return {nullptr, QStringLiteral("Die Szene ist leer: sie enthält nichts, was sich zeichnen ließe."), reading.notes, {}};
+    return {mesh, QString(), reading.notes, {}};
 }
 
 SceneReading readSceneFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return {nullptr, notReadable(QStringLiteral("Die Datei gibt es nicht.")), {}};
+        return {nullptr, notReadable(QStringLiteral("Die Datei gibt es nicht.")), {}, {}};
     if (!info.isFile())
-        return {nullptr, notReadable(QStringLiteral("Das ist keine gewöhnliche Datei.")), {}};
+        return {nullptr, notReadable(QStringLiteral("Das ist keine gewöhnliche Datei.")), {}, {}};
     if (info.size() > largestSceneFile)
-        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}};
+        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {nullptr, notReadable(file.errorString()), {}};
+        return {nullptr, notReadable(file.errorString()), {}, {}};
     const QByteArray text = file.read(largestSceneFile + 1);
     if (text.size() > largestSceneFile)
-        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}};
+        return {nullptr, notReadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(largestSceneFile >> 20)), {}, {}};
     return readSceneText(text, info.absolutePath());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readerprotocol.h"
 #include "scenereading.h"
 
 #include <QByteArray>
@@ -8,7 +9,7 @@
 namespace scene {
 
 // The largest scene file read; bigger ones are refused before reading.
-constexpr qint64 largestSceneFile = 64 * 1024 * 1024;
+constexpr qint64 largestSceneFile = reader::largestScene;
 
 // Reads a VRML 2.0/97 or VRML 1.0 file with Coin and turns it into world-space
 // primitives, without any OpenGL. Inlines are resolved against the folder of

@@ -109,6 +109,24 @@ void SceneView::show(const QUrl &url)
 
 void SceneView::reload() { read(true); }
 
+void SceneView::showText(const QByteArray &text) { read(true, &text); }
+
+bool SceneView::showViewpoint(int index)
+{
+    if (!m_mesh)
+        return false;
+    const Viewpoint *chosen = nullptr;
+    for (const Viewpoint &viewpoint : m_mesh->viewpoints) {
+        if (viewpoint.written >= 0 && viewpoint.written <= index && (!chosen || viewpoint.written > chosen->written))
+            chosen = &viewpoint;
+    }
+    if (!chosen)
+        return false;
+    hideHint();
+    moveCamera(viewpointCamera(*chosen));
+    return true;
+}
+
 void SceneView::stop()
 {
     m_reader.cancel();
@@ -117,22 +135,31 @@ void SceneView::stop()
     m_loadingHint.stop();
 }
 
-void SceneView::read(bool keepCamera)
+void SceneView::read(bool keepCamera, const QByteArray *text)
 {
     m_keepCamera = keepCamera;
+    m_readingText = text != nullptr;
     m_loading = true;
     m_loadingShown = false;
     m_loadingHint.start();
     update();
-    m_reader.read(m_url.toLocalFile());
+    if (text)
+        m_reader.readText(*text, m_url.toLocalFile());
+    else
+        m_reader.read(m_url.toLocalFile());
 }
 
 void SceneView::takeReading(const SceneReading &reading)
 {
-    const bool keepCamera = m_keepCamera;
+    // A camera is kept only where there was a scene to see it from.
+    const bool keepCamera = m_keepCamera && m_mesh;
     m_loading = false;
     m_loadingShown = false;
     m_loadingHint.stop();
+    if (m_readingText) {
+        takeTextReading(reading, keepCamera);
+        return;
+    }
     m_mesh = reading.mesh;
     m_frame = QImage();
     if (m_mesh) {
@@ -150,6 +177,28 @@ void SceneView::takeReading(const SceneReading &reading)
     update();
     if (onRead)
         onRead(m_mesh ? QString() : QDir::toNativeSeparators(m_url.toLocalFile()) + u'\n' + reading.error);
+}
+
+// A text that does not read yet leaves the scene as it was: only the reason
+// is told, in a line.
+void SceneView::takeTextReading(const SceneReading &reading, bool keepCamera)
+{
+    if (!reading.mesh) {
+        update();
+        if (onTextRead)
+            onTextRead(reading.brief.isEmpty() ? reading.error.section(u'\n', 0, 0) : reading.brief);
+        return;
+    }
+    m_mesh = reading.mesh;
+    m_frame = QImage();
+    m_start = startCamera(*m_mesh, m_url.fragment());
+    if (!keepCamera)
+        m_camera = m_start;
+    showNotes(reading.notes);
+    describe();
+    update();
+    if (onTextRead)
+        onTextRead(QString());
 }
 
 // What a screen reader says of the scene: its file's name, and the views

@@ -37,6 +37,8 @@ public:
     QWidget *widget() override { return this; }
     void show(const QUrl &url) override;
     void reload() override;
+    void showText(const QByteArray &text) override;
+    bool showViewpoint(int index) override;
     void stop() override;
     QUrl url() const override { return m_url; }
     QImage picture(const QSize &size) override;
@@ -52,8 +54,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void read(bool keepCamera);
+    // The file, or the text in its place when text is given.
+    void read(bool keepCamera, const QByteArray *text = nullptr);
     void takeReading(const SceneReading &reading);
+    void takeTextReading(const SceneReading &reading, bool keepCamera);
     void describe();
     void showNotes(const QStringList &notes);
     void showHint();
@@ -74,6 +78,7 @@ private:
     bool m_loading = false;
     bool m_loadingShown = false;
     bool m_keepCamera = false;
+    bool m_readingText = false; // the reading under way is of showText()
     QPointF m_lastPointer;
     QTimer m_rest;        // the scene rests: draw it smooth
     QTimer m_loadingHint; // reading takes long: say so

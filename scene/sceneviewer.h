@@ -26,6 +26,15 @@ public:
     virtual void show(const QUrl &url) = 0;
     // Reads the scene shown anew from its file, keeping the camera.
     virtual void reload() = 0;
+    // Shows the scene this text holds as if its file held it (what it names
+    // resolves against the file's folder, within the same bounds), keeping
+    // the camera; the file is not read. Returns at once. A text that cannot
+    // be read leaves the scene shown as it was; onTextRead says why.
+    virtual void showText(const QByteArray &text) = 0;
+    // Shows the scene from the index-th Viewpoint written in its text (from
+    // 0), or, where the scene has none of that place, from the nearest one
+    // written before it. False when there is none.
+    virtual bool showViewpoint(int index) = 0;
     // Ends a reading still running; nothing is reported for it.
     virtual void stop() = 0;
     virtual QUrl url() const = 0;
@@ -36,6 +45,10 @@ public:
     // Called on the GUI thread when a reading has ended: with an empty text
     // when the scene is shown, else with a German message naming the file.
     std::function<void(const QString &error)> onRead;
+    // Called on the GUI thread when a reading of showText() has ended: with
+    // an empty text when its scene is shown, else with the reason in a line
+    // ("Zeile 12: …" where the reader names one). onRead is not called then.
+    std::function<void(const QString &problem)> onTextRead;
 };
 
 // The module's one exported function: new SceneViewer (a widget without parent).

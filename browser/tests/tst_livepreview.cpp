@@ -4,24 +4,22 @@
 // yet leaves the last good page; the choice is the user's own setting.
 
 #include "browsertesting.h"
+#include "previewtesting.h"
 #include "livepreview.h"
 #include "pagetesting.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 
 using namespace browsertesting;
+using namespace previewtesting;
 using pagetesting::evaluate;
 
 class TestLivePreview final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void offAtFirstAndRememberedOutsideTheSettingsFile();
     void typingShowsThePageWhileTheFileStays();
@@ -31,36 +29,9 @@ private Q_SLOTS:
     void cursorRevealsItsElementAndCtrlDoubleClickFindsTheTag();
 };
 
-namespace {
-
-// Replaces the first `from` in the text pane by typing `to` over it.
-bool typeOver(QPlainTextEdit *editor, const QString &from, const QString &to)
-{
-    const QTextCursor found = editor->document()->find(from);
-    if (found.isNull())
-        return false;
-    editor->setFocus();
-    editor->setTextCursor(found);
-    QTest::keyClicks(editor, to);
-    return true;
-}
-
-QString note(const Window &w)
-{
-    auto *label = w.control<QLabel>("previewNote");
-    return label && label->isVisible() ? label->text() : QString();
-}
-
-} // namespace
-
-void TestLivePreview::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-}
-
 void TestLivePreview::init()
 {
-    QSettings(QStringLiteral("Kalkora"), QStringLiteral("blickel")).clear();
+    forgetSettings();
 }
 
 // Off for a new user, so a first start shows the page as saved; the choice

@@ -32,7 +32,12 @@ FramedPane::FramedPane(QWidget *view, QWidget *parent) : QWidget(parent), m_view
     m_column->addLayout(m_stack, 1);
     setFocusProxy(view);
 
-    m_scenes = std::make_unique<ScenePages>(m_stack, view, [this](const QString &text) { showMessage(text); });
+    m_scenes = std::make_unique<ScenePages>(
+        m_stack, view, [this](const QString &text) { showMessage(text); },
+        [this](const QString &problem) {
+            if (onUnsavedRead)
+                onUnsavedRead(problem);
+        });
     m_printJob = new PrintJob(this);
     connect(m_printJob, &PrintJob::finished, this, [this](bool success, const QString &report) {
         reportPrint(success, report);
@@ -69,6 +74,7 @@ void FramedPane::showView() { m_stack->setCurrentWidget(m_view); }
 
 scene::SceneViewer *FramedPane::sceneViewer() const { return m_scenes->viewer(); }
 bool FramedPane::isShowingScene() const { return m_scenes->isShowing(); }
+void FramedPane::showViewpoint(int index) { m_scenes->showViewpoint(index); }
 bool FramedPane::isPrinting() const { return m_printJob->isRunning(); }
 
 bool FramedPane::refuseNonRegularFile(const QUrl &url)

@@ -49,6 +49,7 @@ public:
     scene::SceneViewer *sceneViewer() const;
     // True while the current entry is a scene (shown, loading or failed).
     bool isShowingScene() const;
+    void showViewpoint(int index) override;
 
     // The page or scene shown goes to the default printer, drawn by
     // paperDrawing(); a pane whose pages are drawn elsewhere prints its own.

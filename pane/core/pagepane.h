@@ -66,15 +66,24 @@ public:
     virtual void highlightWhenShown(const QString &text) { Q_UNUSED(text); }
 
     // Shows these bytes in place of the content of the file shown, under its
-    // own address, where it was scrolled to; the file stays as it is. False
-    // when the pane cannot (a scene, no file shown, a pane without it).
+    // own address, where it was scrolled to (a scene: seen from where it was
+    // turned); the file stays as it is. False when the pane cannot (no file
+    // shown, a pane without it).
     virtual bool showUnsaved(const QByteArray &bytes) { Q_UNUSED(bytes); return false; }
     // Shows the file's own content again from the next load on.
     virtual void dropUnsaved() {}
+    // Called where the pane learns how the bytes were read, which it does for
+    // a scene: with an empty text once they are shown, else with the reason in
+    // German, "Zeile 12: …" where a line is named; the scene shown before
+    // stays then.
+    std::function<void(const QString &problem)> onUnsavedRead;
 
     // Scrolls the index-th element (from 0) with that tag name into view and
     // marks it briefly; nothing when the page has no such element.
     virtual void revealElement(const QString &tagName, int index) { Q_UNUSED(tagName); Q_UNUSED(index); }
+    // For a scene: shows it from the index-th Viewpoint written in its text
+    // (from 0), or the nearest one written before it; nothing for a page.
+    virtual void showViewpoint(int index) { Q_UNUSED(index); }
     // Called when the reader chooses an element in the page (a double
     // click with Ctrl): its tag name and its index among those of its name.
     std::function<void(const QString &tagName, int index)> onElementChosen;

@@ -12,8 +12,9 @@
 
 namespace webpane {
 
-ScenePages::ScenePages(QStackedLayout *stack, QWidget *pageView, std::function<void(const QString &)> showMessage)
-    : m_stack(stack), m_pageView(pageView), m_showMessage(std::move(showMessage))
+ScenePages::ScenePages(QStackedLayout *stack, QWidget *pageView, std::function<void(const QString &)> showMessage,
+                       std::function<void(const QString &)> textRead)
+    : m_stack(stack), m_pageView(pageView), m_showMessage(std::move(showMessage)), m_textRead(std::move(textRead))
 {
 }
 
@@ -31,6 +32,15 @@ void ScenePages::show(const QUrl &scene, bool again)
         m_viewer->onRead = [this](const QString &error) {
             if (!error.isEmpty() && isShowing())
                 m_showMessage(error);
+        };
+        // A text that reads takes the place of the file's message, if its
+        // file did not read.
+        m_viewer->onTextRead = [this](const QString &problem) {
+            if (!isShowing())
+                return;
+            if (problem.isEmpty())
+                m_stack->setCurrentWidget(m_viewer->widget());
+            m_textRead(problem);
         };
         m_stack->addWidget(m_viewer->widget());
     }
@@ -54,6 +64,19 @@ bool ScenePages::reload()
     m_stack->setCurrentWidget(m_viewer->widget());
     m_viewer->reload();
     return true;
+}
+
+bool ScenePages::showText(const QByteArray &text)
+{
+    if (!m_viewer || !isShowing() || m_viewer->url() != m_scene)
+        return false;
+    m_viewer->showText(text);
+    return true;
+}
+
+bool ScenePages::showViewpoint(int index)
+{
+    return m_viewer && isShowing() && m_stack->currentWidget() == m_viewer->widget() && m_viewer->showViewpoint(index);
 }
 
 bool ScenePages::draw(QPagedPaintDevice &device) const

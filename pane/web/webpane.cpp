@@ -129,10 +129,14 @@ bool WebPane::eventFilter(QObject *watched, QEvent *event)
 
 // The engine reloads the page from the scheme, which serves the bytes in
 // the file's place; a reload keeps the place the reader had scrolled to.
+// A scene is read by its reader, from the bytes, in its file's place; the
+// scene view keeps its camera.
 bool WebPane::showUnsaved(const QByteArray &bytes)
 {
+    if (isShowingScene())
+        return scenes().showText(bytes);
     const QUrl shown = url();
-    if (isShowingScene() || !shown.isLocalFile() || !message().isEmpty())
+    if (!shown.isLocalFile() || !message().isEmpty())
         return false;
     const QString path = localFile(shown.toLocalFile()).path;
     if (path != m_unsavedPath)

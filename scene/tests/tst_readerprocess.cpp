@@ -27,13 +27,18 @@ bool write(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// The reading of one file, as the view receives it.
-SceneReading readingOf(ReaderProcess &reader, const QString &path, int waitMs = 15000)
+// The reading of one file, or of a text as if that file held it, as the
+// view receives it.
+SceneReading readingOf(ReaderProcess &reader, const QString &path, int waitMs = 15000,
+                       const QByteArray *text = nullptr)
 {
     QSignalSpy finished(&reader, &ReaderProcess::finished);
-    reader.read(path);
+    if (text)
+        reader.readText(*text, path);
+    else
+        reader.read(path);
     if (!finished.wait(waitMs))
-        return {nullptr, QStringLiteral("(no answer)"), {}};
+        return {nullptr, QStringLiteral("(no answer)"), {}, {}};
     return finished.first().first().value<SceneReading>();
 }
 
@@ -53,6 +58,7 @@ private Q_SLOTS:
     void newReadingEndsTheOldOne();
 
 private:
+    void hostileSceneRead(const QByteArray &scene, bool asText, bool shown, const QString &expected);
     QTemporaryDir m_dir;
     QTemporaryFile m_outside; // a scene beside the test's folder
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -182,16 +188,31 @@ void TestReaderProcess::hostileScenes_data()
                                              << "Die Szene konnte nicht gelesen werden (Zeile 3).\nMeldung des 3D-Lesers: ";
 }
 
+// Each scene as a file, and as text handed to the reader in place of a file
+// that is not there (unsaved text, typed in blickel): the same bounds hold,
+// and what the text names resolves against that file's folder.
 void TestReaderProcess::hostileScenes()
 {
     QFETCH(QByteArray, scene);
     QFETCH(bool, shown);
     QFETCH(QString, expected);
     QVERIFY(write(file("szene.wrl"), scene));
+    for (const bool asText : {false, true}) {
+        hostileSceneRead(scene, asText, shown, expected);
+        if (QTest::currentTestFailed()) {
+            qInfo("(read %s)", asText ? "as text" : "as a file");
+            return;
+        }
+    }
+}
+
+void TestReaderProcess::hostileSceneRead(const QByteArray &scene, bool asText, bool shown, const QString &expected)
+{
     ReaderProcess reader;
     QElapsedTimer timer;
     timer.start();
-    const SceneReading reading = readingOf(reader, file("szene.wrl"));
+    const SceneReading reading = asText ? readingOf(reader, file("ungespeichert.wrl"), 15000, &scene)
+                                        : readingOf(reader, file("szene.wrl"));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(bool(reading.mesh), shown);
     if (shown) {
@@ -213,23 +234,27 @@ void TestReaderProcess::failingReader_data()
     QTest::newRow("hang") << QByteArray("exec sleep 60") << "Die Szene konnte nicht gelesen werden: das Lesen wurde nach 1 s abgebrochen.";
     QTest::newRow("out of memory") << QByteArray("exit 4") << "Die Szene konnte nicht gelesen werden: die Szene braucht mehr Speicher";
     QTest::newRow("out of time") << QByteArray("exit 3") << "Die Szene konnte nicht gelesen werden: das Lesen wurde nach 20 s abgebrochen.";
-    QTest::newRow("garbage answer") << QByteArray("echo KSZ1garbage") << "Die Szene konnte nicht gelesen werden: der Leser hat unverständliche Daten geliefert.";
+    QTest::newRow("garbage answer") << QByteArray("echo KSZ2garbage") << "Die Szene konnte nicht gelesen werden: der Leser hat unverständliche Daten geliefert.";
 }
 
-// Stand-ins for a reader that a scene brought down.
+// Stand-ins for a reader that a scene brought down, reading a file or a
+// text it was handed (and left unread, most of it, in the pipe).
 void TestReaderProcess::failingReader()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
     const scenetesting::FailingReader failing(script);
     QVERIFY(failing.isReady());
-    ReaderProcess reader(nullptr, 1);
-    QElapsedTimer timer;
-    timer.start();
-    const SceneReading reading = readingOf(reader, file("egal.wrl"));
-    QVERIFY(!reading.mesh);
-    QVERIFY2(reading.error.startsWith(reason), qPrintable(reading.error));
-    QVERIFY(timer.elapsed() < 5000);
+    const QByteArray text = vrml2 + box.repeated(40000); // 1 MB
+    for (const QByteArray *handed : {static_cast<const QByteArray *>(nullptr), &text}) {
+        ReaderProcess reader(nullptr, 1);
+        QElapsedTimer timer;
+        timer.start();
+        const SceneReading reading = readingOf(reader, file("egal.wrl"), 15000, handed);
+        QVERIFY(!reading.mesh);
+        QVERIFY2(reading.error.startsWith(reason), qPrintable(reading.error));
+        QVERIFY(timer.elapsed() < 5000);
+    }
 }
 
 // A reading asked for while another runs: the first reader is ended at

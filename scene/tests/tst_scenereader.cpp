@@ -21,6 +21,7 @@ private Q_SLOTS:
     void reportsWhyNot();
     void takesTheScenesSettings();
     void inlinesResolveAndCyclesEnd();
+    void viewpointsKnowWhereTheyAreWritten();
     void survivesMutatedScenes();
 };
 
@@ -86,6 +87,9 @@ void TestSceneReader::reportsWhyNot_data()
     QTest::newRow("bad field value, line 4")
         << QByteArray("#VRML V2.0 utf8\nShape {\n geometry Box { }\n appearance Appearance { material Material { diffuseColor 1 x } } }\n")
         << "Die Szene konnte nicht gelesen werden (Zeile 4).\nMeldung des 3D-Lesers: ";
+    QTest::newRow("not closed, at its last line") // not at the empty one after its last line end
+        << QByteArray("#VRML V2.0 utf8\nShape {\n geometry Box { }\n")
+        << "Die Szene konnte nicht gelesen werden (Zeile 3).\nMeldung des 3D-Lesers: Expected '}'; got EOF";
     QTest::newRow("empty") << QByteArray("#VRML V2.0 utf8\n") << "Die Szene ist leer";
     QTest::newRow("only lights") << QByteArray("#VRML V2.0 utf8\nDirectionalLight { }\n") << "Die Szene ist leer";
     QTest::newRow("only absurd coordinates")
@@ -141,6 +145,33 @@ void TestSceneReader::inlinesResolveAndCyclesEnd()
     // a's box (12), b's triangle, a again (box), then the cycle is cut.
     QCOMPARE(reading.mesh->triangles.size(), std::size_t(12 + 1 + 12));
     QCOMPARE(reading.mesh->bounds.max.z(), 5.0f);
+}
+
+// Each Viewpoint knows its place among those written in the scene's text,
+// so that one written there can be found again in the scene: a USE is the
+// one it names; what a PROTO's body or an inlined file holds has no place.
+void TestSceneReader::viewpointsKnowWhereTheyAreWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile part(dir.filePath(QStringLiteral("teil.wrl")));
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write("#VRML V2.0 utf8\nViewpoint { position 0 0 7 }\n");
+    part.close();
+    const SceneReading reading = readSceneText(
+        "#VRML V2.0 utf8\nDEF Vorne Viewpoint { position 0 0 9 }\n"
+        "PROTO Kamera [ field SFVec3f wo 0 0 5 ] { Viewpoint { position IS wo } }\nKamera { wo 0 0 4 }\n"
+        "Transform { translation 5 0 0 children [ DEF Seite Viewpoint { position 0 0 3 } ] }\n"
+        "Transform { translation 0 5 0 children USE Seite }\n"
+        "Inline { url \"teil.wrl\" }\nShape { geometry Box { } }\n",
+        dir.path());
+    QVERIFY2(reading.mesh, qPrintable(reading.error));
+    QList<std::pair<int, QVector3D>> found;
+    for (const Viewpoint &viewpoint : reading.mesh->viewpoints)
+        found.append({viewpoint.written, viewpoint.position});
+    const QList<std::pair<int, QVector3D>> expected = {
+        {0, {0, 0, 9}}, {-1, {0, 0, 4}}, {1, {5, 0, 3}}, {1, {0, 5, 3}}, {-1, {0, 0, 7}}};
+    QCOMPARE(found, expected);
 }
 
 // Mutated fixture files: whatever comes of them, a mesh or a reason, never a crash.
