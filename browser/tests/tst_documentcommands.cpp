@@ -186,13 +186,13 @@ void TestDocumentCommands::quitEndsAHangingSceneReader()
     {
         Window window(QStringLiteral("haengt.wrl"));
         QTRY_VERIFY_WITH_TIMEOUT(window.pane->sceneViewer(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(scenetesting::anyProcessRuns("sleep 60"), 5000); // the reader runs and hangs
+        QTRY_VERIFY_WITH_TIMEOUT(scenetesting::ownProcessRuns("sleep 60"), 5000); // the reader runs and hangs
         timer.start();
         window.action("Beenden")->trigger(); // as Ctrl+Q does where the desktop binds it
         QVERIFY(!window.form.isVisible());
     }
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::anyProcessRuns("sleep 60"), 1000); // no reader left behind
+    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::ownProcessRuns("sleep 60"), 1000); // no reader left behind
 }
 
 void TestDocumentCommands::refreshWritesToTheNameInTheBox()

@@ -485,9 +485,9 @@ void TestWebPaneScene::leavingEndsAHangingReader()
     makePane();
     QVERIFY(writeFile(file("haengt.wrl"), box("1 0 0")));
     m_pane->pane().navigate(file("haengt.wrl"));
-    QTRY_VERIFY_WITH_TIMEOUT(scenetesting::anyProcessRuns("sleep 61"), 10000); // the reader runs and hangs
+    QTRY_VERIFY_WITH_TIMEOUT(scenetesting::ownProcessRuns("sleep 61"), 10000); // the reader runs and hangs
     QVERIFY(loadPage(file("seite.htm")));
-    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::anyProcessRuns("sleep 61"), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!scenetesting::ownProcessRuns("sleep 61"), 1000);
     QCOMPARE(m_pane->message(), QString());
 }
 
