@@ -19,7 +19,7 @@ namespace viewer {
 
 namespace {
 
-enum HitRole { FileRole = Qt::UserRole, AnchorRole, FoundRole, SuggestionRole };
+enum HitRole { FileRole = Qt::UserRole, AnchorRole, FoundRole, AlsoFoundRole, SuggestionRole };
 
 const QString buildingNote = QStringLiteral("Der Suchindex wird aufgebaut …");
 const QString noHitsNote = QStringLiteral("Keine Treffer");
@@ -133,6 +133,7 @@ void FullTextSearch::showHits(const QString &text, const SearchAnswer &answer)
         item->setData(FileRole, hit.fileName);
         item->setData(AnchorRole, hit.anchor);
         item->setData(FoundRole, hit.found);
+        item->setData(AlsoFoundRole, hit.alsoFound);
         item->setToolTip(hit.caption());
         m_results.addItem(item);
     }
@@ -176,7 +177,7 @@ void FullTextSearch::openHit(const QListWidgetItem *item)
     if (!anchor.isEmpty())
         path += u'#' + anchor;
     m_pane.navigate(path);
-    m_pane.highlightWhenShown(item->data(FoundRole).toString());
+    m_pane.highlightWhenShown(item->data(FoundRole).toString(), item->data(AlsoFoundRole).toStringList());
 }
 
 bool FullTextSearch::eventFilter(QObject *watched, QEvent *event)

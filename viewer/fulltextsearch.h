@@ -24,7 +24,7 @@ class PageOpener;
 //
 // Typing searches after a short pause, Enter or the button at once. Each
 // row reads "Seitentitel – Abschnitt"; a click, a double-click or Enter on a
-// row opens the page at the section's anchor and highlights the word found.
+// row opens the page at the section's anchor and highlights the words found.
 // Until the index is built the list says so; a search then lists what the
 // pages indexed so far hold, marked "(Suche läuft noch …)", and runs again
 // once it is built; a search that finds nothing says "Keine Treffer". A word that is

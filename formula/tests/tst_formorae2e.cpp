@@ -146,7 +146,8 @@ void TestFormoraPages::searchWithoutHitSaysSo()
 }
 
 // "Kreisfläche" is no word of the pages: searched as "Kreis" and "Fläche",
-// it finds the circle's section, which opens with the word it holds marked.
+// it finds the circle's section, which opens with the word it holds marked
+// and current, and "Fläche" marked too where the page writes it.
 void TestFormoraPages::searchSplitsACompoundAndOpensItsSection()
 {
     auto *pane = new webpane::LitePane;
@@ -171,6 +172,16 @@ void TestFormoraPages::searchSplitsACompoundAndOpensItsSection()
     QCOMPARE(pane->finder().bar()->text(), QStringLiteral("Kreis"));
     QTRY_VERIFY_WITH_TIMEOUT(pane->view()->scrollY() > 0, 10000);
     QCOMPARE(firstWordInView(*pane->view()), QStringLiteral("Kreis"));
+    QStringList marked;
+    const auto &runs = pane->view()->textRuns();
+    for (const webpane::RunMatch &match : pane->view()->findHighlights()) {
+        if (match.start.run == match.end.run)
+            marked << runs[size_t(match.start.run)].text.mid(match.start.offset, match.end.offset - match.start.offset);
+    }
+    marked.removeDuplicates();
+    QVERIFY2(marked.contains(QStringLiteral("Kreis")) && marked.contains(QStringLiteral("Fläche")),
+             qPrintable(marked.join(u' ')));
+    QVERIFY(pane->view()->findHighlights().size() > pane->finder().matchCount()); // F3 walks "Kreis" alone
 }
 
 QTEST_MAIN(TestFormoraPages)

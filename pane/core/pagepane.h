@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -61,7 +62,15 @@ public:
     // Highlights every occurrence of the text in the page being loaded once
     // it is shown, and scrolls to the first (letter case ignored). A pane
     // that cannot find text shows the page as it is.
-    virtual void highlightWhenShown(const QString &text) { Q_UNUSED(text); }
+    void highlightWhenShown(const QString &text) { highlightWhenShown(text, {}); }
+    // The same, and every occurrence of the other words too: a search's
+    // words that stand apart. Only the text is found again with F3. A pane
+    // that finds one text at a time highlights the text alone.
+    virtual void highlightWhenShown(const QString &text, const QStringList &alsoMarked)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(alsoMarked);
+    }
 
     // Shows these bytes in place of the content of the file shown, under its
     // own address, where it was scrolled to (a scene: seen from where it was

@@ -55,15 +55,19 @@ void PaneFinder::findPrevious()
         find(m_bar->text(), true);
 }
 
-void PaneFinder::highlightWhenShown(const QString &text, const QUrl &target, bool shownAlready)
+void PaneFinder::highlightWhenShown(const QString &text, const QUrl &target, bool shownAlready,
+                                    const QStringList &alsoMarked)
 {
     m_bar->setTextQuietly(text);
     if (shownAlready) {
         m_pending.clear();
+        m_pendingAlso.clear();
         startAnew();
+        markAlso(text, alsoMarked);
         find(text, false);
     } else {
         m_pending = text;
+        m_pendingAlso = alsoMarked;
         m_pendingDocument = target.adjusted(QUrl::RemoveFragment);
     }
 }
@@ -74,6 +78,7 @@ void PaneFinder::pageShown(const QUrl &document)
     m_shownDocument = document;
     if (!document.isEmpty() && !m_pending.isEmpty() && document == m_pendingDocument) {
         startAnew();
+        markAlso(m_pending, std::exchange(m_pendingAlso, QStringList()));
         find(std::exchange(m_pending, QString()), false);
     } else if (otherDocument) {
         otherDocumentShown();

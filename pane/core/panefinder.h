@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QBoxLayout;
@@ -27,8 +28,10 @@ public:
     void findPrevious();
     // Finds the text in the page at `target` once it is shown: at once when
     // `shownAlready`, else when pageShown() names that document. The text
-    // stays in the bar for F3.
-    void highlightWhenShown(const QString &text, const QUrl &target, bool shownAlready);
+    // stays in the bar for F3; the other words are marked as well, as long
+    // as the bar holds the text.
+    void highlightWhenShown(const QString &text, const QUrl &target, bool shownAlready,
+                            const QStringList &alsoMarked = {});
     // The pane has shown `document` (empty when it could not). Only the
     // document the words were found in gets them: a page shown before it
     // must neither take nor drop them.
@@ -51,6 +54,12 @@ protected:
     virtual void startAnew() {}
     // Takes the marks off the page.
     virtual void clearMarks() = 0;
+    // While the text is searched, these words are marked too.
+    virtual void markAlso(const QString &text, const QStringList &words)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(words);
+    }
     // Another document than before is shown, and no hit waits for it.
     virtual void otherDocumentShown() {}
 
@@ -59,6 +68,7 @@ private:
     FindBar *m_bar = nullptr;
     QShortcut *m_closeKey = nullptr;
     QString m_pending;
+    QStringList m_pendingAlso;
     QUrl m_pendingDocument; // where m_pending is to be found, without its anchor
     QUrl m_shownDocument;   // the document shown last, without its anchor
 };

@@ -7,6 +7,8 @@
 #include <QBoxLayout>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace webpane {
 
 namespace {
@@ -51,11 +53,43 @@ void LiteFinder::find(const QString &text, bool backward)
     scrollToCurrent();
 }
 
+void LiteFinder::markAlso(const QString &text, const QStringList &words)
+{
+    m_alsoFor = text;
+    m_also = words;
+}
+
 void LiteFinder::findAnew(const QString &text)
 {
+    if (text != m_alsoFor) {
+        m_alsoFor.clear();
+        m_also.clear();
+    }
     m_text = text;
     m_matches = findInRuns(runTexts(m_view.textRuns()), text);
     m_current = m_matches.isEmpty() ? -1 : firstMatchInView();
+    findAlso();
+}
+
+// The other words' matches, but where they lie inside one of the text's.
+void LiteFinder::findAlso()
+{
+    m_alsoMatches.clear();
+    if (m_also.isEmpty())
+        return;
+    const QList<RunText> texts = runTexts(m_view.textRuns());
+    const auto before = [](const RunPlace &a, const RunPlace &b) {
+        return a.run < b.run || (a.run == b.run && a.offset < b.offset);
+    };
+    for (const QString &word : std::as_const(m_also)) {
+        for (const RunMatch &match : findInRuns(texts, word)) {
+            const bool inside = std::any_of(m_matches.begin(), m_matches.end(), [&](const RunMatch &m) {
+                return !before(match.start, m.start) && !before(m.end, match.end);
+            });
+            if (!inside)
+                m_alsoMatches.append(match);
+        }
+    }
 }
 
 // The first match that starts at the view's top or below it, else the
@@ -79,14 +113,15 @@ void LiteFinder::matchAgain()
     const int current = m_current;
     m_matches = findInRuns(runTexts(m_view.textRuns()), m_text);
     m_current = m_matches.isEmpty() ? -1 : qBound(0, current, int(m_matches.size()) - 1);
+    findAlso();
     if (m_marked)
-        m_view.setFindHighlights(m_matches, m_current);
+        m_view.setFindHighlights(m_matches + m_alsoMatches, m_current);
 }
 
 void LiteFinder::showMatches()
 {
     m_marked = !m_text.isEmpty();
-    m_view.setFindHighlights(m_marked ? m_matches : QList<RunMatch>(), m_current);
+    m_view.setFindHighlights(m_marked ? m_matches + m_alsoMatches : QList<RunMatch>(), m_current);
     bar()->showMatches(currentMatch(), matchCount());
 }
 
@@ -113,6 +148,9 @@ void LiteFinder::forgetMatches()
 {
     m_text.clear();
     m_matches.clear();
+    m_alsoFor.clear();
+    m_also.clear();
+    m_alsoMatches.clear();
     m_current = -1;
     m_marked = false;
     m_view.setFindHighlights({}, -1);
@@ -122,6 +160,8 @@ void LiteFinder::forgetMatches()
 // is searched at once.
 void LiteFinder::otherDocumentShown()
 {
+    m_alsoFor.clear(); // a hit's other words belong to its page
+    m_also.clear();
     if (!shownDocument().isEmpty() && bar()->isVisible() && !bar()->text().isEmpty()) {
         m_text.clear();
         find(bar()->text(), false);

@@ -11,7 +11,9 @@ class LitePageView;
 
 // Finding text in the light pane's page: every match is marked, the current
 // one stands apart and is scrolled into view; a new layout (another width
-// or zoom) finds the matches again and keeps the current one.
+// or zoom) finds the matches again and keeps the current one. A search hit
+// may ask for other words to be marked beside its text: they are, as long
+// as that text is searched.
 class LiteFinder final : public PaneFinder {
     Q_OBJECT
 public:
@@ -24,6 +26,7 @@ private:
     void find(const QString &text, bool backward) override;
     void startAnew() override { m_text.clear(); }
     void clearMarks() override;
+    void markAlso(const QString &text, const QStringList &words) override;
     void otherDocumentShown() override;
     void findAnew(const QString &text);
     int firstMatchInView() const;
@@ -31,11 +34,15 @@ private:
     void showMatches();
     void scrollToCurrent();
     void forgetMatches();
+    void findAlso();
 
     LitePageView &m_view;
     QString m_text;            // what the matches are of
     QList<RunMatch> m_matches; // in the page as laid out now
     int m_current = -1;        // index into m_matches
+    QString m_alsoFor;         // the text the other words are marked with
+    QStringList m_also;
+    QList<RunMatch> m_alsoMatches; // theirs, none inside a match of the text
     bool m_marked = false;     // the matches are drawn on the page
 };
 

@@ -47,9 +47,9 @@ void LitePane::addFindAndZoom()
 
 // The search hit's page is the one asked for last; shown already when only
 // its anchor differs and nothing waits to load.
-void LitePane::highlightWhenShown(const QString &text)
+void LitePane::highlightWhenShown(const QString &text, const QStringList &alsoMarked)
 {
-    m_finder->highlightWhenShown(text, url(), !m_loadTimer.isActive() && showsDocumentOf(url()));
+    m_finder->highlightWhenShown(text, url(), !m_loadTimer.isActive() && showsDocumentOf(url()), alsoMarked);
 }
 
 LitePane::~LitePane() = default;

@@ -28,7 +28,8 @@ public:
     bool goBack() override;
     bool goForward() override;
     void refresh() override;
-    void highlightWhenShown(const QString &text) override;
+    using PagePane::highlightWhenShown;
+    void highlightWhenShown(const QString &text, const QStringList &alsoMarked) override;
 
     // The page area, for the pane's own parts and for tests.
     LitePageView *view() const { return m_view; }

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void f3ScrollsTheCurrentMatchIntoView();
     void phraseAcrossInlineElementsIsOneMatch();
     void searchHitMarksOnlyItsOwnPage();
+    void searchHitMarksItsOtherWordsWhileItsTextIsSought();
     void zoomLaysTheTextOutLargerAndWrapsIt();
     void zoomKeepsTheTextAtTheTop();
     void marksFollowTheZoom();
@@ -229,6 +230,26 @@ void TestLitePaneTools::searchHitMarksOnlyItsOwnPage()
     QCOMPARE(m_pane->finder().currentMatch(), 1); // the one at the anchor, in view
     QVERIFY(view()->viewport()->rect().contains(currentMatchOnScreen()));
     QCOMPARE(m_pane->finder().bar()->text(), "Heron"); // F3 goes on with it
+}
+
+// A hit's other words are marked beside its text, but for those inside a
+// match of it; F3 walks the text alone, and another text in the bar drops
+// them.
+void TestLitePaneTools::searchHitMarksItsOtherWordsWhileItsTextIsSought()
+{
+    QVERIFY(loadAndWait(page("wurzel.htm"))); // "Die Quadratwurzel aus 2"
+    m_pane->highlightWhenShown(QStringLiteral("aus"), {QStringLiteral("die"), QStringLiteral("Wurzel")});
+    QCOMPARE(m_pane->finder().matchCount(), 1);
+    QCOMPARE(view()->findHighlights().size(), 3);
+    m_pane->finder().findNext();
+    QCOMPARE(view()->findHighlights().size(), 3);
+
+    m_pane->highlightWhenShown(QStringLiteral("Quadratwurzel aus"), {QStringLiteral("wurzel")});
+    QCOMPARE(view()->findHighlights().size(), 1);
+
+    findInBar("Die");
+    QTRY_COMPARE(matchesShown(m_pane->finder().bar()), "1 von 1");
+    QCOMPARE(view()->findHighlights().size(), 1);
 }
 
 void TestLitePaneTools::zoomLaysTheTextOutLargerAndWrapsIt()

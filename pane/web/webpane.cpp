@@ -65,8 +65,9 @@ void WebPane::addZoom()
             m_zoom->watchWheel(child);
 }
 
-void WebPane::highlightWhenShown(const QString &text)
+void WebPane::highlightWhenShown(const QString &text, const QStringList &alsoMarked)
 {
+    Q_UNUSED(alsoMarked);
     m_finder->highlightWhenShown(text, m_requested);
 }
 

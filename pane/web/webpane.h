@@ -29,7 +29,9 @@ public:
     bool goForward() override;
     void refresh() override;
     bool print() override;
-    void highlightWhenShown(const QString &text) override;
+    using PagePane::highlightWhenShown;
+    // The engine finds one text at a time: the other words stay unmarked.
+    void highlightWhenShown(const QString &text, const QStringList &alsoMarked) override;
     bool showUnsaved(const QByteArray &bytes) override;
     void dropUnsaved() override;
     void revealElement(const QString &tagName, int index) override;

@@ -644,7 +644,7 @@ QList<SearchIndex::Row> SearchIndex::readRows(QSqlQuery &query)
         Row row;
         row.id = query.value(0).toLongLong();
         row.hit = {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
-                   query.value(4).toString(), {}};
+                   query.value(4).toString(), {}, {}};
         row.body = query.value(5).toString();
         row.foldedHeading = foldedForSearch(row.hit.section);
         row.foldedBody = foldedForSearch(row.body);
@@ -1057,6 +1057,16 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
             row.hit.found = foundText(held.isEmpty() ? terms : held, {{row.body, row.foldedBody},
                                                                       {row.hit.section, row.foldedHeading},
                                                                       {row.hit.pageTitle, foldedTitle}});
+        }
+        // The other words, marked on the page too: words of a search may
+        // stand apart, even in other sections of the page.
+        QStringList marked{foldedForSearch(row.hit.found)};
+        for (const SearchTerm &term : terms) {
+            if (std::any_of(marked.begin(), marked.end(), [&](const QString &m) { return m.contains(term.folded); }))
+                continue;
+            const qsizetype at = row.foldedBody.indexOf(term.folded);
+            row.hit.alsoFound << (at >= 0 ? originalOfFolded(row.body, at, term.folded.size()).toString() : term.folded);
+            marked << term.folded;
         }
         answer.hits.append(row.hit);
     }

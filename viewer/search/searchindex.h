@@ -27,6 +27,10 @@ struct SearchHit {
     QString pageTitle;
     QString section;  // the section's heading, may be empty
     QString found;    // a word found, as the page writes it, to highlight there
+    // The search's other words, to highlight there too: as the section
+    // writes them, else folded (which the pane's find takes for any
+    // spelling but "ae" for "ä"). None that `found` holds.
+    QStringList alsoFound;
 
     // The row the result list shows: "Seitentitel – Abschnitt".
     QString caption() const;

@@ -41,7 +41,13 @@ public:
     }
     void refresh() override { calls.append(QStringLiteral("refresh")); }
     bool print() override { return false; }
-    void highlightWhenShown(const QString &text) override { calls.append(QStringLiteral("highlight ") + text); }
+    using PagePane::highlightWhenShown;
+    void highlightWhenShown(const QString &text, const QStringList &alsoMarked) override
+    {
+        calls.append(QStringLiteral("highlight ") + text);
+        if (!alsoMarked.isEmpty())
+            calls.append(QStringLiteral("also ") + alsoMarked.join(QLatin1StringView(", ")));
+    }
 
     QString shown() const { return m_history.value(m_current); }
 

@@ -137,6 +137,10 @@ void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted_data()
     // The page writes the compound apart: both its words are marked.
     QTest::newRow("compound") << "Kreisflaeche" << "Ebene Figuren – Kreis" << "click"
                               << QStringList{"\\Formel\\figuren.htm#kreis", "highlight Fläche des Kreis"};
+    // Words in different sections: the one the section holds is found, the
+    // other marked wherever the page holds it.
+    QTest::newRow("words apart") << "Heron Umfang" << "Ebene Figuren – Formel des Heron" << "click"
+                                 << QStringList{"\\Formel\\figuren.htm#dreieck", "highlight Heron", "also umfang"};
 }
 
 void TestFullTextSearch::rowOpensPageAtAnchorWithWordHighlighted()
