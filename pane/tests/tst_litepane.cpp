@@ -61,6 +61,8 @@ private Q_SLOTS:
     void unbreakableFormulaMovesWhole();
     void indexInExponentStaysAboveTheLine();
     void tableMovesBelowDrawingItDoesNotFitBeside();
+    void marginsCollapseAsInABrowser_data();
+    void marginsCollapseAsInABrowser();
     void drawsListMarkers_data();
     void drawsListMarkers();
     void stylesheetsComeFromVisibleRegularFilesOnly_data();
@@ -523,6 +525,58 @@ void TestLitePane::tableMovesBelowDrawingItDoesNotFitBeside()
     QVERIFY2(cell->box.top() >= drawing.bottom(), "the table stays beside the drawing");
     QCOMPARE(run(QStringLiteral("zum"))->box.top(), cell->box.top()); // not squeezed into two lines
     QVERIFY(after->box.top() > cell->box.bottom());
+}
+
+// Top margins that collapse through a block count once, as a browser
+// counts them; each row's place is the one Chromium gives the word (the
+// line's top, in CSS pixels from the page's top), measured from a word on
+// a page's first line.
+void TestLitePane::marginsCollapseAsInABrowser_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("top");
+    const QByteArray first = "<p style=\"margin:0\">Anfang</p>"; // one line of 20 px
+    const QByteArray firstWithMargin = "<p style=\"margin:0 0 30px\">Anfang</p>";
+    QTest::newRow("through a block at the body's top")
+        << QByteArray("<body style=\"margin:8px\"><div><p style=\"margin-top:100px\">Wort</p></div>") << "Wort" << 100;
+    QTest::newRow("through a block after a line") << first + "<div><p style=\"margin-top:100px\">Wort</p></div>"
+                                                  << "Wort" << 120;
+    QTest::newRow("through two blocks, the larger of two margins")
+        << firstWithMargin + "<div><div><p style=\"margin-top:100px\">Wort</p></div></div>" << "Wort" << 120;
+    QTest::newRow("through a block with a margin of its own")
+        << firstWithMargin + "<div style=\"margin-top:10px\"><p style=\"margin-top:100px\">Wort</p></div>" << "Wort"
+        << 120;
+    QTest::newRow("the block's own margin is larger")
+        << firstWithMargin + "<div style=\"margin-top:50px\"><p style=\"margin-top:20px\">Wort</p></div>" << "Wort"
+        << 70;
+    QTest::newRow("paragraphs, one in a block")
+        << QByteArray("<p style=\"margin:0 0 16px\">Anfang</p><div><p style=\"margin:16px 0\">Wort</p></div>") << "Wort"
+        << 36;
+    QTest::newRow("a padding keeps them apart")
+        << first + "<div style=\"padding-top:1px\"><p style=\"margin-top:100px\">Wort</p></div>" << "Wort" << 121;
+    QTest::newRow("not out of a block of fixed height")
+        << first + "<div style=\"height:300px\"><div><p style=\"margin-top:40px\">Wort</p></div></div>"
+                   "<p style=\"margin:0\">Zweite</p>"
+        << "Zweite" << 360;
+}
+
+void TestLitePane::marginsCollapseAsInABrowser()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, word);
+    QFETCH(int, top);
+    const QByteArray head = "<!DOCTYPE html><html><head><style>body { margin: 0; font: 16px/20px serif }</style></head>";
+    m_pane->resize(600, 400);
+    QVERIFY(writeFile(page("oben.htm"), head + "<body><p style=\"margin:0\">Anfang</p></body></html>"));
+    QVERIFY(loadAndWait(page("oben.htm")));
+    QVERIFY(run(QStringLiteral("Anfang")));
+    const int origin = run(QStringLiteral("Anfang"))->box.top();
+    QVERIFY(writeFile(page("raender.htm"), head + (body.startsWith("<body") ? body : "<body>" + body) + "</body></html>"));
+    QVERIFY(loadAndWait(page("raender.htm")));
+    const TextRun *found = run(word);
+    QVERIFY(found);
+    QCOMPARE(found->box.top() - origin, top);
 }
 
 void TestLitePane::drawsListMarkers_data()
