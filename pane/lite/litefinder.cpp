@@ -81,11 +81,14 @@ void LiteFinder::findAlso()
     const auto before = [](const RunPlace &a, const RunPlace &b) {
         return a.run < b.run || (a.run == b.run && a.offset < b.offset);
     };
+    // Both in reading order: one pass over the text's matches for each word.
     for (const QString &word : std::as_const(m_also)) {
+        qsizetype next = 0;
         for (const RunMatch &match : findInRuns(texts, word)) {
-            const bool inside = std::any_of(m_matches.begin(), m_matches.end(), [&](const RunMatch &m) {
-                return !before(match.start, m.start) && !before(m.end, match.end);
-            });
+            while (next < m_matches.size() && !before(match.start, m_matches[next].end))
+                ++next;
+            const bool inside = next < m_matches.size() && !before(match.start, m_matches[next].start)
+                                && !before(m_matches[next].end, match.end);
             if (!inside)
                 m_alsoMatches.append(match);
         }

@@ -29,6 +29,10 @@ bool isVowelBeforeE(QChar c)
 int foldStep(QStringView text, qsizetype at, QChar out[2], int &outCount)
 {
     const QChar c = text[at];
+    if (c.unicode() >= 0x300 && c.category() == QChar::Mark_NonSpacing) { // an accent written apart ("a" and U+0308) goes too
+        outCount = 0;
+        return 1;
+    }
     if (c == u'ß' || c == QChar(0x1E9E)) { // ß and its capital
         out[0] = out[1] = u's';
         outCount = 2;
@@ -96,14 +100,26 @@ QString foldedForSearch(QStringView text)
 
 QList<QStringView> wordsIn(QStringView text)
 {
+    // Whether a letter or digit begins at `i`, and how many code units it
+    // takes (two beyond the first plane: "𝑥").
+    const auto wordCharacter = [&text](qsizetype i, int &width) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            width = 2;
+            return QChar::isLetterOrNumber(QChar::surrogateToUcs4(c, text[i + 1]));
+        }
+        width = 1;
+        return c.isLetterOrNumber();
+    };
     QList<QStringView> words;
     qsizetype i = 0;
+    int width = 1;
     while (i < text.size()) {
-        while (i < text.size() && !text[i].isLetterOrNumber())
-            ++i;
+        while (i < text.size() && !wordCharacter(i, width))
+            i += width;
         const qsizetype begin = i;
-        while (i < text.size() && text[i].isLetterOrNumber())
-            ++i;
+        while (i < text.size() && wordCharacter(i, width))
+            i += width;
         if (i > begin)
             words << text.mid(begin, i - begin);
     }

@@ -25,7 +25,8 @@ struct FoldedText {
 FoldedText foldForSearch(QStringView text);
 QString foldedForSearch(QStringView text);
 
-// The words of a text as the index cuts them: runs of letters and digits.
+// The words of a text as the index cuts them: runs of letters and digits
+// (of any plane; the index takes no other characters into words).
 QList<QStringView> wordsIn(QStringView text);
 
 // The part of `text` that folds to its folded characters [from, from +

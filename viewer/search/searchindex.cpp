@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -68,27 +69,69 @@ QString foundText(const QList<SearchTerm> &terms, std::initializer_list<std::pai
     return longest->typed;
 }
 
+// Where a part stands in a text, in order.
+std::vector<qsizetype> placesOf(const QString &text, const QString &part)
+{
+    std::vector<qsizetype> places;
+    if (part.isEmpty())
+        return places;
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1))
+        places.push_back(at);
+    return places;
+}
+
 // Where the parts stand closest together in a folded text: the span from
-// the first to the end of the last, or {-1, 0} when one is missing.
+// the first to the end of the last, or {-1, 0} when one is missing. Each
+// place of the first part is paired with the nearest place of each other
+// part: in a short text looked for from there, in a long one found by
+// halving among all their places, so that a text of many places costs no
+// more than a few passes over it.
 std::pair<qsizetype, qsizetype> closestSpan(const QString &folded, const QStringList &parts)
 {
     std::pair<qsizetype, qsizetype> best{-1, 0};
-    const QString &first = parts.front();
-    for (qsizetype at = folded.indexOf(first); at >= 0; at = folded.indexOf(first, at + 1)) {
+    constexpr qsizetype shortText = 4096;
+    if (folded.size() <= shortText) {
+        const QString &first = parts.front();
+        for (qsizetype at = folded.indexOf(first); at >= 0; at = folded.indexOf(first, at + 1)) {
+            qsizetype begin = at;
+            qsizetype end = at + first.size();
+            for (qsizetype k = 1; k < parts.size(); ++k) {
+                const qsizetype before = folded.lastIndexOf(parts[k], at);
+                const qsizetype after = folded.indexOf(parts[k], at);
+                const qsizetype pick = before >= 0 && (after < 0 || at - before <= after - at) ? before : after;
+                if (pick < 0)
+                    return best;
+                begin = std::min(begin, pick);
+                end = std::max(end, pick + parts[k].size());
+            }
+            if (best.first < 0 || end - begin < best.second)
+                best = {begin, end - begin};
+        }
+        return best;
+    }
+    std::vector<std::vector<qsizetype>> others;
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        others.push_back(placesOf(folded, parts[k]));
+        if (others.back().empty())
+            return best;
+    }
+    for (const qsizetype at : placesOf(folded, parts.front())) {
         qsizetype begin = at;
-        qsizetype end = at + first.size();
-        for (qsizetype k = 1; k < parts.size(); ++k) {
-            const qsizetype before = folded.lastIndexOf(parts[k], at);
-            const qsizetype after = folded.indexOf(parts[k], at);
+        qsizetype end = at + parts.front().size();
+        for (size_t k = 0; k < others.size(); ++k) {
+            const std::vector<qsizetype> &places = others[k];
+            const auto next = std::lower_bound(places.begin(), places.end(), at);
             qsizetype pick = -1;
-            if (before >= 0 && (after < 0 || at - before <= after - at))
-                pick = before;
+            if (next != places.end() && *next == at)
+                pick = at;
+            else if (next == places.begin())
+                pick = *next;
+            else if (next == places.end() || at - *(next - 1) <= *next - at)
+                pick = *(next - 1);
             else
-                pick = after;
-            if (pick < 0)
-                return best;
+                pick = *next;
             begin = std::min(begin, pick);
-            end = std::max(end, pick + parts[k].size());
+            end = std::max(end, pick + parts[qsizetype(k) + 1].size());
         }
         if (best.first < 0 || end - begin < best.second)
             best = {begin, end - begin};
@@ -169,7 +212,7 @@ QString SearchHit::caption() const
 
 // The cache's format; a cache of another (or a half-written one, which
 // says 0) is built anew.
-constexpr int cacheFormat = 3;
+constexpr int cacheFormat = 4;
 
 SearchIndex::SearchIndex(const QString &cacheFile)
     : m_connection(nextConnectionName())
@@ -261,11 +304,11 @@ bool SearchIndex::createTables()
         // The words of the folded texts; the texts themselves are the
         // sections', as the page writes them.
         QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(title, heading, body, content = '',"
-                       " tokenize = 'unicode61 remove_diacritics 0')"),
+                       " tokenize = \"unicode61 remove_diacritics 0 categories 'L* N*'\")"),
         // The same of the titles and headings alone: a word that stands in
         // most sections stands in few headings.
         QStringLiteral("CREATE VIRTUAL TABLE headings USING fts5(title, heading, content = '',"
-                       " tokenize = 'unicode61 remove_diacritics 0')"),
+                       " tokenize = \"unicode61 remove_diacritics 0 categories 'L* N*'\")"),
         QStringLiteral("CREATE TABLE files (name TEXT PRIMARY KEY, size INTEGER, modified INTEGER)"),
     };
     statements << SearchVocabulary::creation();
@@ -418,8 +461,10 @@ public:
             m_section.bindValue(2, page.title);
             m_section.bindValue(3, section.part.heading);
             m_section.bindValue(4, section.part.text);
-            if (!m_section.exec())
+            if (!m_section.exec()) {
+                m_error = m_section.lastError().text();
                 return false;
+            }
             const QVariant id = m_section.lastInsertId();
             m_words.bindValue(0, id);
             m_words.bindValue(1, page.foldedTitle);
@@ -428,8 +473,10 @@ public:
             m_headings.bindValue(0, id);
             m_headings.bindValue(1, page.foldedTitle);
             m_headings.bindValue(2, section.foldedHeading);
-            if (!m_words.exec() || !m_headings.exec())
+            if (!m_words.exec() || !m_headings.exec()) {
+                m_error = (m_words.lastError().isValid() ? m_words : m_headings).lastError().text();
                 return false;
+            }
             m_vocabulary.touch(section.foldedHeading);
             m_vocabulary.touch(section.foldedText);
         }
@@ -437,8 +484,12 @@ public:
         return true;
     }
 
+    // Why the last page could not be put in.
+    QString error() const { return m_error; }
+
 private:
     SearchVocabulary &m_vocabulary;
+    QString m_error;
     QSqlQuery m_section;
     QSqlQuery m_words;
     QSqlQuery m_headings;
@@ -512,7 +563,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     // The pages the cache holds as they are now are kept; the others are
     // read (again), and those gone from the folder dropped.
     QHash<QString, std::pair<qint64, qint64>> known;
-    if (m_cached) {
+    {
         QSqlQuery query(database(m_connection));
         query.setForwardOnly(true);
         if (query.exec(QStringLiteral("SELECT name, size, modified FROM files"))) {
@@ -581,6 +632,7 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     stamp.prepare(QStringLiteral("INSERT INTO files (name, size, modified) VALUES (?, ?, ?)"));
     constexpr int pagesBetweenBreaks = 64;
     int sinceBreak = 0;
+    bool whole = true;
     while (const std::optional<FoldedPage> page = queue.take()) {
         if (stopped())
             break;
@@ -590,14 +642,23 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
         }
         if (!page->problem.isEmpty()) {
             report.problems << page->problem;
-        } else if (insertion.insert(*page)) {
-            ++report.pages;
-            ++report.pagesRead;
-            stamp.bindValue(0, page->fileName);
-            stamp.bindValue(1, stamps.value(page->fileName).first);
-            stamp.bindValue(2, stamps.value(page->fileName).second);
-            stamp.exec();
+            continue;
         }
+        if (!insertion.insert(*page)) {
+            // The database fails (a full disk, say): what is in stays
+            // searchable, and the cache, not whole, is made anew next time.
+            // A page half in would leave its sections out of their row.
+            report.problems << QStringLiteral("Die Seite „%1“ konnte nicht in den Suchindex aufgenommen werden: %2")
+                                   .arg(page->fileName, insertion.error());
+            whole = false;
+            break;
+        }
+        ++report.pages;
+        ++report.pagesRead;
+        stamp.bindValue(0, page->fileName);
+        stamp.bindValue(1, stamps.value(page->fileName).first);
+        stamp.bindValue(2, stamps.value(page->fileName).second);
+        stamp.exec();
     }
     queue.close();
     reader.join();
@@ -606,16 +667,20 @@ IndexReport SearchIndex::addFolder(const QString &folderPath, const std::atomic<
     // once built (building goes through far more than that, once).
     run(QStringLiteral("PRAGMA cache_size = -16384"));
     const bool madeAnew = !m_vocabulary->isReady() || m_vocabulary->needsRebuild();
-    m_vocabulary->store();
+    // Stopped (the program ends): the cache stays marked unfinished and is
+    // made anew next time, so its word list is not worth making now.
+    if (!stopped())
+        m_vocabulary->store();
     // A first build leaves the index in many pieces, each of which every
     // term of a search is looked up in: merged into one, once.
     if (madeAnew && !stopped()) {
         run(QStringLiteral("INSERT INTO words (words) VALUES ('optimize')"));
         run(QStringLiteral("INSERT INTO headings (headings) VALUES ('optimize')"));
     }
-    if (m_cached && !stopped())
-        run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
     endBatch();
+    // Whole only once all else is in the file: written after it, on its own.
+    if (m_cached && whole && !stopped())
+        run(QStringLiteral("PRAGMA user_version = %1").arg(cacheFormat));
 #ifdef __GLIBC__
     // What building took (the index's buffers, the pages read) goes back to
     // the system; the allocator would keep it for the process otherwise.
@@ -900,11 +965,15 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
             asSearched << (term.phrase ? u'"' + term.typed + u'"' : term.typed);
             continue;
         }
-        if (term.phrase)
+        // Only a single word is split or corrected, without the signs about
+        // it ("Kreisfläche," as "Kreisfläche").
+        const QStringList words = wordsOf(term.folded);
+        if (term.phrase || words.size() != 1)
             return {};
+        const QString &word = words.front();
         QList<SearchTerm> parts;
         QStringList partExpressions;
-        for (const QString &part : m_vocabulary->compoundParts(term.folded)) {
+        for (const QString &part : m_vocabulary->compoundParts(word)) {
             parts.append({originalOfFolded(term.typed, term.folded.indexOf(part), part.size()).toString(), part,
                           false});
             partExpressions << expressionOf(parts.back());
@@ -916,7 +985,7 @@ SearchAnswer SearchIndex::answer(QStringView text, int limit) const
             split = true;
             continue;
         }
-        const QString nearest = m_vocabulary->nearestWord(term.folded);
+        const QString nearest = m_vocabulary->nearestWord(word);
         if (nearest.isEmpty())
             return {};
         const SearchTerm meant{nearest, nearest, false}; // spelt as the pages write it below

@@ -93,19 +93,26 @@ public:
     // sections found, the first thousand in page order are ranked.
     //
     // A word finds the words of the pages that hold it ("kreis" finds
-    // "Kreis", "Halbkreis" and "Kreisfläche"): all that begin with it, and
-    // of the others the most frequent. Words under three letters find only
-    // words that begin with them, and of those the most frequent: a capped
-    // list. A phrase in quotes finds its words as written, in their order.
+    // "Kreis", "Halbkreis" and "Kreisfläche"): those that begin with it (all
+    // of them, unless more than 500 do), and of the others the most
+    // frequent. Signs about a word count for nothing. Words under three
+    // letters find only words that begin with them, and of those the most
+    // frequent: a capped list. A phrase in quotes finds its words as
+    // written, in their order.
     //
     // A word that finds nothing on its own is split into parts the pages'
     // words begin with, a joining s, es or n allowed between them
     // ("Kreisfläche" as "Kreis" and "Fläche"); else, when a word of the
     // pages is within one edit of it (two from nine letters on; words of
     // five letters or more), that word is searched and named in the answer.
-    // Sections that hold every word come first; after them the other
-    // sections of the pages that hold every word, those holding the words
-    // close together first.
+    //
+    // With several words, after the sections whose heading holds them all,
+    // the sections that hold them and the other sections of the pages that
+    // hold them all (in sections of their own) go in this order: those
+    // whose heading is about one of the words (a word of the heading is it,
+    // then one that begins or ends with it), those holding the words close
+    // together, those holding them all, the rest. A section headed by one of
+    // the words is where a page about them all is best opened.
     SearchAnswer answer(QStringView text, int limit = 200) const;
     QList<SearchHit> search(QStringView text, int limit = 200) const { return answer(text, limit).hits; }
 

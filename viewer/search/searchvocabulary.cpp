@@ -84,20 +84,25 @@ struct SearchVocabulary::Statements {
         , before(db)
         , beginning(db)
         , inside(db)
+        , ending(db)
     {
         find.prepare(QStringLiteral("SELECT id, sections FROM vocabulary WHERE word = ?"));
         after.prepare(QStringLiteral("SELECT word FROM vocabulary WHERE word >= ? ORDER BY word LIMIT 1"));
         before.prepare(QStringLiteral("SELECT word FROM vocabulary WHERE word < ? ORDER BY word DESC LIMIT 1"));
         beginning.prepare(QStringLiteral("SELECT word, sections FROM vocabulary WHERE word >= ? AND word < ?"
                                          " AND length(word) BETWEEN ? AND ?"));
-        // Of the words that hold a piece, the most frequent few thousand.
-        inside.prepare(QStringLiteral("SELECT v.word, v.sections FROM (SELECT rowid AS id FROM wordgrams"
-                                      " WHERE wordgrams MATCH ? ORDER BY rowid LIMIT 2000) g"
-                                      " JOIN vocabulary v ON v.id = g.id WHERE length(v.word) BETWEEN ? AND ?"));
-        for (QSqlQuery *query : {&find, &after, &before, &beginning, &inside})
+        // Of the words of a length that hold a piece, the most frequent two
+        // thousand; of those that end with a piece, the same.
+        inside.prepare(QStringLiteral("SELECT v.word, v.sections FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
+                                      " WHERE wordgrams MATCH ? AND length(v.word) BETWEEN ? AND ?"
+                                      " ORDER BY g.rowid LIMIT 2000"));
+        ending.prepare(QStringLiteral("SELECT v.word, v.sections FROM wordgrams g JOIN vocabulary v ON v.id = g.rowid"
+                                      " WHERE wordgrams MATCH ? AND length(v.word) BETWEEN ? AND ?"
+                                      " AND substr(v.word, -length(?)) = ? ORDER BY g.rowid LIMIT 2000"));
+        for (QSqlQuery *query : {&find, &after, &before, &beginning, &inside, &ending})
             query->setForwardOnly(true);
     }
-    QSqlQuery find, after, before, beginning, inside;
+    QSqlQuery find, after, before, beginning, inside, ending;
 };
 
 SearchVocabulary::SearchVocabulary(QString connection, bool ready)
@@ -135,8 +140,10 @@ void SearchVocabulary::touch(QStringView folded)
 {
     if (!m_ready || m_rebuild)
         return;
-    for (const QStringView word : wordsIn(folded))
-        m_touched.insert(word.toString());
+    for (const QStringView word : wordsIn(folded)) {
+        if (word.size() <= longestWord)
+            m_touched.insert(word.toString());
+    }
     // So many words are looked up one by one no faster than the whole list
     // is made anew.
     constexpr qsizetype mostTouched = 20000;
@@ -152,11 +159,15 @@ void SearchVocabulary::rebuild()
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     m_statements.reset(); // none of them may be running
     for (const QString &statement :
-         {QStringLiteral("DELETE FROM vocabulary"),
+         {// The trigram index first: it takes what it removes from the words
+          // it was made of, which must still be there.
+          QStringLiteral("INSERT INTO wordgrams (wordgrams) VALUES ('delete-all')"),
+          QStringLiteral("DELETE FROM vocabulary"),
           // The most frequent first: a search through them in the order of
           // their ids meets the most frequent first and can stop early.
-          QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms ORDER BY doc DESC, term"),
-          QStringLiteral("DELETE FROM wordgrams"),
+          // Words longer than anyone looks for stay out.
+          QStringLiteral("INSERT INTO vocabulary (word, sections) SELECT term, doc FROM terms"
+                         " WHERE length(term) <= %1 ORDER BY doc DESC, term").arg(longestWord),
           // In the order of ids: the index of words would give them in the
           // order of the alphabet, which the trigram index takes slowly.
           QStringLiteral("INSERT INTO wordgrams (rowid, word) SELECT id, word FROM vocabulary ORDER BY id"),
@@ -323,7 +334,6 @@ qsizetype SearchVocabulary::longestKnownBeginning(QStringView folded) const
 QStringList SearchVocabulary::compoundParts(const QString &folded) const
 {
     constexpr qsizetype shortestPart = 3;
-    constexpr qsizetype longestWord = 60;
     if (folded.size() < 2 * shortestPart || folded.size() > longestWord || !m_ready)
         return {};
     const qsizetype n = folded.size();
@@ -372,7 +382,7 @@ QStringList SearchVocabulary::compoundParts(const QString &folded) const
 
 QString SearchVocabulary::nearestWord(const QString &folded) const
 {
-    if (folded.size() < 5 || folded.size() > 60 || !m_ready)
+    if (folded.size() < 5 || folded.size() > longestWord || !m_ready)
         return {};
     const int most = folded.size() >= 9 ? 2 : 1;
     const qsizetype n = folded.size();
@@ -411,12 +421,18 @@ QString SearchVocabulary::nearestWord(const QString &folded) const
         query.finish();
     };
     compare(beginning);
-    QSqlQuery &inside = statements().inside;
-    for (const QString &piece : std::as_const(inner)) {
-        inside.bindValue(0, trigramsOf(piece));
-        inside.bindValue(1, int(n - most));
-        inside.bindValue(2, int(n + most));
-        compare(inside);
+    // The last piece ends the word; one between stands anywhere in it.
+    for (qsizetype k = 0; k < inner.size(); ++k) {
+        const bool last = k + 1 == inner.size();
+        QSqlQuery &query = last ? statements().ending : statements().inside;
+        query.bindValue(0, trigramsOf(inner[k]));
+        query.bindValue(1, int(n - most));
+        query.bindValue(2, int(n + most));
+        if (last) {
+            query.bindValue(3, inner[k]);
+            query.bindValue(4, inner[k]);
+        }
+        compare(query);
     }
     return nearestDistance <= most ? nearest : QString();
 }

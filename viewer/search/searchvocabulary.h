@@ -56,15 +56,19 @@ public:
         bool fewBeginning = false;
     };
     static constexpr int mostBeginning = 500;
+    // Words longer than this are no words of the list: nobody searches
+    // for them, and the index keeps only the beginning of a very long one.
+    static constexpr int longestWord = 64;
     Holding wordsHolding(const QString &part, int most) const;
     bool isWord(const QString &folded) const;
 
     // The parts a folded word is made of, each the beginning of a word of
     // the pages and at least three letters long, a joining s, es or n
-    // allowed after each but the last; the fewest parts, the first as long
-    // as can be. A part that ends in a joining letter the word does without
-    // is that word ("Dreiecks" of "Dreiecksumfang" as "Dreieck"). Empty when
-    // the word is no such compound.
+    // allowed after each (the last may end in one); the fewest parts, and of
+    // as few, the last as long as can be. A part that ends in a joining
+    // letter the word does without is that word ("Dreiecks" of
+    // "Dreiecksumfang" as "Dreieck"). Empty when the word is no such
+    // compound.
     QStringList compoundParts(const QString &folded) const;
 
     // The word of the pages nearest to a folded word: one edit away for

@@ -7,6 +7,9 @@
 #include <map>
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +38,12 @@ private Q_SLOTS:
     void searchWhileBuildingFindsThePagesStoredSoFar();
     void cacheIsReusedUpdatedAndRebuilt();
     void cacheIsKeptByOneIndexAtATime();
+    void cacheStaysWholeWhenItsWordListIsMadeAnew();
+    void wordsAreCutAsTheIndexCutsThem();
+    void signsAboutAWordDoNotStopItsPartsOrItsSlip();
+    void slipIsFoundBehindACommonEnding();
+    void foldersReadTwiceHoldEachSectionOnce();
+    void wordsFarApartOnAHugeSectionAnswerSoon();
     void readsPagesInTheirCharsetAsThePaneDoes_data();
     void readsPagesInTheirCharsetAsThePaneDoes();
     void teachersQueriesFindTheirSection_data();
@@ -462,6 +471,164 @@ void TestSearchIndex::cacheIsKeptByOneIndexAtATime()
     viewer::SearchIndex next(cacheFile);
     QCOMPARE(next.addFolder(pages.path()).pagesRead, 0);
     QCOMPARE(next.search(u"Rhombus").size(), 2);
+}
+
+namespace {
+
+// A look into a cache file of its own, beside the index's: the file is the
+// user's, and what it holds must be whole.
+class CacheFile {
+public:
+    explicit CacheFile(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blick"));
+        db.setDatabaseName(path);
+        m_open = db.open();
+    }
+    ~CacheFile() { QSqlDatabase::removeDatabase(QStringLiteral("blick")); }
+    bool isOpen() const { return m_open; }
+    bool run(const QString &statement) const
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("blick")));
+        return query.exec(statement);
+    }
+    qint64 number(const QString &statement) const
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("blick")));
+        return query.exec(statement) && query.next() ? query.value(0).toLongLong() : -1;
+    }
+
+private:
+    bool m_open = false;
+};
+
+void writePage(const QString &path, const QByteArray &body)
+{
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><meta charset=\"utf-8\"><title>T</title></head><body><p>" + body + "</p></body></html>");
+}
+
+} // namespace
+
+// So many words changed that the word list is made anew: its trigram index
+// is made anew with it, not left pointing at words that are gone.
+void TestSearchIndex::cacheStaysWholeWhenItsWordListIsMadeAnew()
+{
+    QTemporaryDir pages;
+    QTemporaryDir cache;
+    const QString cacheFile = cache.filePath(QStringLiteral("suche.sqlite"));
+    const auto write = [&](const QByteArray &stem, const char *size) {
+        QByteArray body;
+        for (int i = 0; i < 20001; ++i)
+            body += stem + QByteArray::number(i) + ' ';
+        writePage(pages.filePath(QStringLiteral("a.htm")), body + size);
+    };
+    write("altwort", "");
+    viewer::SearchIndex(cacheFile).addFolder(pages.path());
+    write("neuwort", "x"); // another size: read again
+    {
+        viewer::SearchIndex index(cacheFile);
+        QCOMPARE(index.addFolder(pages.path()).pagesRead, 1);
+        QCOMPARE(index.search(u"euwort123").size(), 1); // found through the trigrams
+        QCOMPARE(index.search(u"ltwort123").size(), 0);
+    }
+    const CacheFile file(cacheFile);
+    QVERIFY(file.isOpen());
+    QVERIFY(file.run(QStringLiteral("INSERT INTO wordgrams (wordgrams, rank) VALUES ('integrity-check', 1)")));
+    QCOMPARE(file.number(QStringLiteral("SELECT count(*) FROM vocabulary WHERE word LIKE 'alt%'")), 0);
+}
+
+// The words a page brings and takes are the index's own: an accent written
+// apart (NFD), a letter beyond the first plane and a word too long for
+// anyone to look for leave the word list as the index is.
+void TestSearchIndex::wordsAreCutAsTheIndexCutsThem()
+{
+    QTemporaryDir pages;
+    QTemporaryDir cache;
+    const QString cacheFile = cache.filePath(QStringLiteral("suche.sqlite"));
+    writePage(pages.filePath(QStringLiteral("a.htm")), "Kreis");
+    viewer::SearchIndex(cacheFile).addFolder(pages.path());
+    writePage(pages.filePath(QStringLiteral("b.htm")),
+              QString::fromUtf16(u"Die Fla\u0308che, die \U0001D465Ebene und ").toUtf8() + QByteArray(100, 'x'));
+    {
+        viewer::SearchIndex index(cacheFile);
+        QCOMPARE(index.addFolder(pages.path()).pagesRead, 1);
+        QCOMPARE(index.search(u"Fläche").size(), 1);
+        QCOMPARE(index.search(u"Flaeche").size(), 1);
+    }
+    const auto listMatchesIndex = [&] {
+        const CacheFile file(cacheFile);
+        QCOMPARE(file.number(QStringLiteral("SELECT count(*) FROM terms WHERE length(term) <= 64"
+                                            " AND term NOT IN (SELECT word FROM vocabulary)")),
+                 0);
+        QCOMPARE(file.number(QStringLiteral("SELECT count(*) FROM vocabulary WHERE word NOT IN (SELECT term FROM terms)")),
+                 0);
+    };
+    listMatchesIndex();
+    QVERIFY(QFile::remove(pages.filePath(QStringLiteral("b.htm"))));
+    viewer::SearchIndex(cacheFile).addFolder(pages.path());
+    listMatchesIndex();
+}
+
+// A comma or brackets about a word are no part of it: the word is still
+// split into its parts, or met as the word it was meant to be.
+void TestSearchIndex::signsAboutAWordDoNotStopItsPartsOrItsSlip()
+{
+    viewer::SearchIndex index;
+    QVERIFY(index.addPage(QStringLiteral("kreis.htm"),
+                          readPageText(u"<html><head><title>Kreis</title></head><body>"
+                                       u"<p>Die Fläche des Kreises. Eine Kathete.</p></body></html>")));
+    QCOMPARE(index.search(u"Kreisfläche").size(), 1);
+    QCOMPARE(index.search(u"Kreisfläche,").size(), 1);
+    QCOMPARE(index.search(u"(Kreisfläche)").size(), 1);
+    QCOMPARE(index.answer(u"Kathte.").suggestion, QStringLiteral("Kathete"));
+}
+
+// A slip whose intact piece ends many frequent words: the word it was
+// meant to be is still met, among the words that end so.
+void TestSearchIndex::slipIsFoundBehindACommonEnding()
+{
+    viewer::SearchIndex index;
+    QString filler;
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (int i = 0; i < 2100; ++i)
+        filler += QStringLiteral("tung") + letters[i / 676] + letters[(i / 26) % 26] + letters[i % 26] + u' ';
+    for (int page = 0; page < 2; ++page)
+        QVERIFY(index.addPage(QStringLiteral("f%1.htm").arg(page),
+                              readPageText(QString(u"<html><body><p>" + filler + u"</p></body></html>"))));
+    QVERIFY(index.addPage(QStringLiteral("l.htm"), readPageText(u"<html><body><p>Die Leitung.</p></body></html>")));
+    QCOMPARE(index.answer(u"Xeitung").suggestion, QStringLiteral("Leitung"));
+}
+
+// Reading a folder again into the same index (in memory) takes the pages
+// it holds as they are.
+void TestSearchIndex::foldersReadTwiceHoldEachSectionOnce()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.htm", "b.htm"})
+        writePage(dir.filePath(QString::fromLatin1(name)), QByteArray("Seite ") + name + " mit Rhombus");
+    viewer::SearchIndex index;
+    const int sections = index.addFolder(dir.path()).sections;
+    const viewer::IndexReport again = index.addFolder(dir.path());
+    QCOMPARE(again.pagesRead, 0);
+    QCOMPARE(again.sections, sections);
+    QCOMPARE(index.search(u"Rhombus").size(), 2);
+}
+
+// Two words on one section of 800,000 characters, the one 400,000 times:
+// where they stand closest is found in one pass, not one for each place
+// (which took 44 s). A bound against that, not a speed goal.
+void TestSearchIndex::wordsFarApartOnAHugeSectionAnswerSoon()
+{
+    QTemporaryDir dir;
+    writePage(dir.filePath(QStringLiteral("a.htm")), QByteArray("a ").repeated(400000) + "b");
+    viewer::SearchIndex index;
+    QCOMPARE(index.addFolder(dir.path()).pages, 1);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(index.search(u"a b").size(), 1);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
 
 // The search reads a page's bytes as the page pane shows them: the same
