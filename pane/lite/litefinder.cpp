@@ -66,18 +66,18 @@ void LiteFinder::findAnew(const QString &text)
         m_also.clear();
     }
     m_text = text;
-    m_matches = findInRuns(runTexts(m_view.textRuns()), text);
+    const QList<RunText> texts = runTexts(m_view.textRuns());
+    m_matches = findInRuns(texts, text);
     m_current = m_matches.isEmpty() ? -1 : firstMatchInView();
-    findAlso();
+    findAlso(texts);
 }
 
 // The other words' matches, but where they lie inside one of the text's.
-void LiteFinder::findAlso()
+void LiteFinder::findAlso(const QList<RunText> &texts)
 {
     m_alsoMatches.clear();
     if (m_also.isEmpty())
         return;
-    const QList<RunText> texts = runTexts(m_view.textRuns());
     const auto before = [](const RunPlace &a, const RunPlace &b) {
         return a.run < b.run || (a.run == b.run && a.offset < b.offset);
     };
@@ -114,9 +114,10 @@ void LiteFinder::matchAgain()
     if (m_text.isEmpty())
         return;
     const int current = m_current;
-    m_matches = findInRuns(runTexts(m_view.textRuns()), m_text);
+    const QList<RunText> texts = runTexts(m_view.textRuns());
+    m_matches = findInRuns(texts, m_text);
     m_current = m_matches.isEmpty() ? -1 : qBound(0, current, int(m_matches.size()) - 1);
-    findAlso();
+    findAlso(texts);
     if (m_marked)
         m_view.setFindHighlights(m_matches + m_alsoMatches, m_current);
 }

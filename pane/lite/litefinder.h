@@ -34,7 +34,7 @@ private:
     void showMatches();
     void scrollToCurrent();
     void forgetMatches();
-    void findAlso();
+    void findAlso(const QList<RunText> &texts);
 
     LitePageView &m_view;
     QString m_text;            // what the matches are of

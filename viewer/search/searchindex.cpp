@@ -46,13 +46,6 @@ QSqlDatabase database(const QString &connection)
     return QSqlDatabase::database(connection, false);
 }
 
-// A term for FTS5's query syntax: one string, quotes doubled.
-QString quotedForMatch(const QString &folded)
-{
-    QString quoted = folded;
-    quoted.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 // The original words that the longest term matched in a section's texts,
 // each given with its folded form.
@@ -790,7 +783,7 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
     if (tokens.isEmpty())
         return {};
     if (term.phrase || tokens.size() > 1) {
-        QString phrase = quotedForMatch(tokens.join(u' '));
+        QString phrase = matchString(tokens.join(u' '));
         if (!term.phrase)
             phrase += u'*';
         return holdsAny(phrase) ? phrase : QString();
@@ -803,17 +796,17 @@ QString SearchIndex::expressionOf(const SearchTerm &term) const
     bool held = false; // the words of the pages say so; else the index is asked
     if (!m_vocabulary->isReady()) {
         // A first build runs: the words that begin with it, from the index.
-        alternatives << quotedForMatch(word) + u'*';
+        alternatives << matchString(word) + u'*';
     } else {
         const SearchVocabulary::Holding holding = m_vocabulary->wordsHolding(word, mostWords);
         for (const QString &holder : holding.words)
-            alternatives << quotedForMatch(holder);
+            alternatives << matchString(holder);
         if (!holding.complete && holding.fewBeginning && word.size() >= 3)
-            alternatives << quotedForMatch(word) + u'*';
+            alternatives << matchString(word) + u'*';
         held = !holding.words.isEmpty();
     }
     if (const auto sign = formulaSigns().constFind(word); sign != formulaSigns().constEnd())
-        alternatives << quotedForMatch(*sign);
+        alternatives << matchString(*sign);
     if (alternatives.isEmpty())
         return {};
     const QString expression = alternatives.size() == 1
@@ -844,12 +837,12 @@ QList<SearchIndex::Row> SearchIndex::sectionsOfPagesHoldingAll(const QStringList
     const QSqlDatabase db = database(m_connection);
     QSqlQuery scan(db);
     scan.setForwardOnly(true);
+    scan.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? ORDER BY rowid LIMIT %1")
+                     .arg(mostStartedFrom + 1));
     QList<qint64> fewest;
     qsizetype rarest = -1;
     for (qsizetype i = 0; i < expressions.size(); ++i) {
-        scan.prepare(QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? ORDER BY rowid LIMIT %1")
-                         .arg(mostStartedFrom + 1));
-        scan.addBindValue(expressions[i]);
+        scan.bindValue(0, expressions[i]);
         QList<qint64> ids;
         if (scan.exec()) {
             while (scan.next())

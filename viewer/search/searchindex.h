@@ -3,7 +3,6 @@
 #include "pagetext.h"
 #include "searchvocabulary.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -26,6 +26,13 @@ void addTerm(QList<SearchTerm> &terms, QStringView typed, bool phrase)
 
 } // namespace
 
+QString matchString(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + quoted + u'"';
+}
+
 QList<SearchTerm> parseSearchText(QStringView text)
 {
     QList<SearchTerm> terms;

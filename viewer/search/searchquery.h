@@ -14,6 +14,10 @@ struct SearchTerm {
     bool phrase = false;
 };
 
+// A text as one string of FTS5's query syntax, its quotes doubled: whatever
+// it holds ("*", "NEAR", brackets), it is looked for as it stands.
+QString matchString(const QString &text);
+
 // The terms of a search text: words parted by blanks, and phrases in double
 // quotes ("…", „…“ or “…”). A quote left open runs to the end of the text.
 // Every term must occur for a section to be found.

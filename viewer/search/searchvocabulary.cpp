@@ -1,12 +1,11 @@
 #include "searchvocabulary.h"
 
 #include "searchfolding.h"
+#include "searchquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <tuple>
 
 #include <algorithm>
 #include <array>
@@ -33,11 +32,8 @@ QString trigramsOf(const QString &part)
     if (!starts.isEmpty() && starts.back() + 3 < part.size())
         starts << part.size() - 3;
     QStringList pieces;
-    for (const qsizetype i : std::as_const(starts)) {
-        QString piece = part.mid(i, 3);
-        piece.replace(u'"', QLatin1StringView("\"\""));
-        pieces << u'"' + piece + u'"';
-    }
+    for (const qsizetype i : std::as_const(starts))
+        pieces << matchString(part.mid(i, 3));
     pieces.removeDuplicates();
     return pieces.join(QLatin1StringView(" AND "));
 }
